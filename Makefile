@@ -1,0 +1,30 @@
+# Front door: `make run` and `make test` do all the set-up they need.
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build run test test-linux clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD_DIR)/build.ninja: | deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+
+build: deps $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR)
+
+# make run                   the bundled demo playlist
+# make run PLAYLIST=path.m3u your own playlist
+run: build
+	scripts/run-demo.sh $(BUILD_DIR) "$(PLAYLIST)"
+
+test: test-linux
+
+test-linux: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+clean:
+	rm -rf $(BUILD_DIR) build-*

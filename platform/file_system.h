@@ -1,0 +1,77 @@
+// Everything the core does with files goes through FileSystem, so that the
+// report and the tag reader run against real disks on each platform and
+// against an in-memory file set in tests and fuzzers.
+#ifndef VELTRANE_PLATFORM_FILE_SYSTEM_H_
+#define VELTRANE_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace veltrane {
+
+// Why a file operation failed, numbered like the run's errors
+// (see RunTimeErrorNumber) so the run can report it unchanged.
+struct FileError {
+  int number = 0;
+  std::string description;
+};
+
+// A regular file opened for reading. Closed when destroyed.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `size` bytes from the current position. Returns the count
+  // read, 0 at the end of the file, or -1 on a read error.
+  virtual long long Read(char* buffer, size_t size) = 0;
+  // The file's length in bytes, taken from the open handle.
+  virtual uint64_t Size() const = 0;
+  // Reads exactly `size` bytes at `offset`; false when they are not there.
+  virtual bool ReadAt(uint64_t offset, char* buffer, size_t size) = 0;
+};
+
+// A file being written. Nothing is guaranteed on disk before Close()
+// returns true.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual bool Write(const char* data, size_t size) = 0;
+  // Flushes and closes; false when any earlier write or the flush failed.
+  virtual bool Close(FileError* error) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens a regular file for reading. Fails (nullptr, `error` set) for a
+  // missing file, a folder, a device or pipe (never blocks on one), or a
+  // file the user may not read.
+  virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path,
+                                                    FileError* error) = 0;
+
+  // Creates a new, empty file with a unique name in the folder of `target`
+  // and returns it with its path in `temporary_path`.
+  virtual std::unique_ptr<OutputFile> CreateTemporaryBeside(
+      const std::string& target, std::string* temporary_path,
+      FileError* error) = 0;
+
+  // Renames `from` over `to`, replacing `to` in one step where it exists.
+  virtual bool Replace(const std::string& from, const std::string& to,
+                       FileError* error) = 0;
+
+  // Removes a file; a missing file is no error.
+  virtual void Remove(const std::string& path) = 0;
+
+  // True when both paths name one existing file (links and case folding
+  // included).
+  virtual bool IsSameFile(const std::string& a, const std::string& b) = 0;
+
+  // The absolute current folder, ending in the separator.
+  virtual std::string CurrentFolder() = 0;
+};
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_PLATFORM_FILE_SYSTEM_H_
