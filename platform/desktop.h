@@ -47,6 +47,14 @@ class PageOpener {
   virtual void OpenPage(const std::string& path, WindowHandle owner) = 0;
 };
 
+// Tells the desktop that the verbs of a file type changed, so that file
+// managers pick up the new right-click menu.
+class ShellNotifier {
+ public:
+  virtual ~ShellNotifier() = default;
+  virtual void VerbsChanged() = 0;
+};
+
 }  // namespace veltrane
 
 #endif  // VELTRANE_PLATFORM_DESKTOP_H_

@@ -22,6 +22,7 @@ struct Platform {
   Messages& messages;
   PageOpener& page_opener;
   ProcessInfo& process;
+  ShellNotifier& shell_notifier;
   const PathStyle& paths;
   // False when no dialog can be shown (no display): an empty command tail
   // then gets a usage hint instead of the open dialog.
