@@ -13,6 +13,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -304,8 +305,16 @@ int32_t QtDialogHost::ChooseFont(ChooseFontRecord* record) {
 
 int32_t QtDialogHost::PrintDlg(PrintDlgRecord* record) {
   QWidget* owner = OwnerWidget(record->hwndOwner);
+  const bool setup = record->Flags & PrintDlgRecord::kPrintSetup;
+  if ((setup || (record->Flags & PrintDlgRecord::kHidePrintToFile)) &&
+      !PrintersInstalled()) {
+    QMessageBox::warning(owner, setup ? QPageSetupDialog::tr("Page Setup")
+                                      : QPrintDialog::tr("Print"),
+                         kNoPrinterText);
+    return 0;
+  }
   QPrinter printer;
-  if (record->Flags & PrintDlgRecord::kPrintSetup) {
+  if (setup) {
     QPageSetupDialog dialog(&printer, owner);
     return dialog.exec() == QDialog::Accepted ? 1 : 0;
   }
@@ -324,6 +333,10 @@ int32_t QtDialogHost::PrintDlg(PrintDlgRecord* record) {
   }
   dialog.setOptions(options);
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+bool QtDialogHost::PrintersInstalled() const {
+  return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 GlobalHandle QtDialogHost::GlobalAlloc(uint32_t flags, size_t bytes) {

@@ -21,6 +21,7 @@ namespace veltrane {
 class QtDialogHost : public DialogHost {
  public:
   static constexpr const char* kReadOnlyBoxName = "veltrane_read_only";
+  static constexpr const char* kNoPrinterText = "No printers are installed.";
 
   // Open and save dialogs. The owner is the Qt window whose handle is
   // `hwndOwner`. Taken from the record: the filters and the first one
@@ -36,7 +37,9 @@ class QtDialogHost : public DialogHost {
                             uint32_t buffer_length) override;
   int32_t ChooseColor(ChooseColorRecord* record) override;
   int32_t ChooseFont(ChooseFontRecord* record) override;
-  // The print dialog, or with PD_PRINTSETUP the page setup dialog.
+  // The print dialog, or with PD_PRINTSETUP the page setup dialog. As on
+  // Windows, with no printer installed and nothing else to print to (no
+  // print-to-file), it says so in a box and fails.
   int32_t PrintDlg(PrintDlgRecord* record) override;
 
   GlobalHandle GlobalAlloc(uint32_t flags, size_t bytes) override;
@@ -47,6 +50,9 @@ class QtDialogHost : public DialogHost {
   DeviceContext DefaultPrinterDC() override { return 0; }
   DeviceContext WindowDC(WindowHandle) override { return 0; }
   InstanceHandle AppInstance() override { return 0; }
+
+ protected:
+  virtual bool PrintersInstalled() const;
 
  private:
   int32_t RunFileDialog(OpenFileNameRecord* record, bool save);

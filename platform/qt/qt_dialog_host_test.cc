@@ -315,18 +315,29 @@ TEST_F(QtDialogHostTest, FontDialogStartsAtTheDefaultsAndReturnsTheChoice) {
   EXPECT_EQ(dialog_.FontName(), "Error");
 }
 
-TEST_F(QtDialogHostTest, PrintDialogsShowTheirKindAndConfirm) {
+// The print dialogs as they behave with and without an installed printer.
+class PrinterHost : public QtDialogHost {
+ public:
+  bool printers_installed = true;
+
+ protected:
+  bool PrintersInstalled() const override { return printers_installed; }
+};
+
+TEST(QtPrintDialogTest, PrintDialogsShowTheirKindAndConfirm) {
+  PrinterHost host;
+  CommonDialog dialog(host);
   bool print_shown = false;
   AnswerNextDialog([&](QWidget* widget) {
-    auto* dialog = qobject_cast<QPrintDialog*>(widget);
-    ASSERT_NE(dialog, nullptr);
+    auto* print = qobject_cast<QPrintDialog*>(widget);
+    ASSERT_NE(print, nullptr);
     print_shown = true;
-    EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
-    EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
-    EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
-    Accept(dialog);
+    EXPECT_FALSE(print->testOption(QAbstractPrintDialog::PrintToFile));
+    EXPECT_FALSE(print->testOption(QAbstractPrintDialog::PrintSelection));
+    EXPECT_FALSE(print->testOption(QAbstractPrintDialog::PrintPageRange));
+    Accept(print);
   });
-  EXPECT_TRUE(dialog_.ShowPrint(Owner()));
+  EXPECT_TRUE(dialog.ShowPrint(0));
   EXPECT_TRUE(print_shown);
 
   bool setup_shown = false;
@@ -334,8 +345,25 @@ TEST_F(QtDialogHostTest, PrintDialogsShowTheirKindAndConfirm) {
     setup_shown = qobject_cast<QPageSetupDialog*>(widget) != nullptr;
     Reject(widget);
   });
-  EXPECT_FALSE(dialog_.ShowPrintSetup(Owner()));
+  EXPECT_FALSE(dialog.ShowPrintSetup(0));
   EXPECT_TRUE(setup_shown);
+}
+
+TEST(QtPrintDialogTest, WithoutAPrinterTheDialogsSaySoAndFail) {
+  PrinterHost host;
+  host.printers_installed = false;
+  CommonDialog dialog(host);
+  for (bool setup : {false, true}) {
+    QString text;
+    AnswerNextDialog([&](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      Accept(box);
+    });
+    EXPECT_FALSE(setup ? dialog.ShowPrintSetup(0) : dialog.ShowPrint(0));
+    EXPECT_EQ(text, QtDialogHost::kNoPrinterText);
+  }
 }
 
 }  // namespace
