@@ -26,8 +26,7 @@ void AddVerb(const std::string& app_key_name, FileAssociation& associations,
 
 }  // namespace
 
-bool ParseContextMenuSwitch(const std::string& tail,
-                            ContextMenuSwitch* which) {
+bool ParseContextMenuSwitch(const std::string& tail, ContextMenuSwitch* which) {
   if (tail == "/a") {
     *which = ContextMenuSwitch::kAdd;
   } else if (tail == "/r") {
@@ -50,7 +49,8 @@ std::string VerbCommandText(ProcessInfo& process, const PathStyle& paths) {
   if (program.find('"') != std::string::npos) {
     throw RunTimeError(kErrorUnquotableProgramPath, "",
                        "The program's path cannot be used in a command "
-                       "line: " + program);
+                       "line: " +
+                           program);
   }
   return "\"" + program + "\" \"%1\"";
 }

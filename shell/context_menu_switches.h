@@ -24,7 +24,7 @@ enum ContextMenuSwitchError {
   // The program's path holds a character that the command text cannot quote.
   kErrorUnquotableProgramPath = kErrorBadFileName,
   // The verb is still missing after it was written.
-  kErrorVerbNotAdded = kErrorPathFileAccess,
+  kErrorVerbNotAdded = kErrorPermissionDenied,
 };
 
 enum class ContextMenuSwitch { kAdd, kRemove, kToggle };

@@ -1,9 +1,9 @@
 #include "shell/context_menu_switches.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/run_time_error.h"
 #include "shell/memory_registry_for_test.h"
@@ -56,8 +56,8 @@ TEST(ParseContextMenuSwitchTest, OnlyTheExactSwitchesCount) {
     ASSERT_TRUE(ParseContextMenuSwitch(c.tail, &which)) << c.tail;
     EXPECT_EQ(which, c.which) << c.tail;
   }
-  for (const char* tail : {"/A", "/R", "/T", "-a", "a", "/", "", " /a", "/a ",
-                           "/at", "\"/t\""}) {
+  for (const char* tail :
+       {"/A", "/R", "/T", "-a", "a", "/", "", " /a", "/a ", "/at", "\"/t\""}) {
     ContextMenuSwitch which;
     EXPECT_FALSE(ParseContextMenuSwitch(tail, &which)) << tail;
   }
@@ -166,9 +166,9 @@ TEST_F(ContextMenuSwitchTest, ToggleAddsThenRemovesAndSaysWhichItDid) {
 
 TEST_F(ContextMenuSwitchTest, ToggleCountsAVerbWithoutCommandAsAbsent) {
   RegistryKey key = 0;
-  ASSERT_EQ(registry_.CreateKey("audio/x-mpegurl\\shell\\Generate Playlist",
-                                &key),
-            kRegistrySuccess);
+  ASSERT_EQ(
+      registry_.CreateKey("audio/x-mpegurl\\shell\\Generate Playlist", &key),
+      kRegistrySuccess);
   registry_.CloseKey(key);
   Run(ContextMenuSwitch::kToggle);
   EXPECT_EQ(registry_.Value(kCommandKey), "\"/opt/my apps/veltrane\" \"%1\"");
@@ -179,12 +179,12 @@ TEST_F(ContextMenuSwitchTest, ToggleCountsAVerbWithoutCommandAsAbsent) {
 TEST_F(ContextMenuSwitchTest, NamesMatchWhateverTheirCase) {
   ASSERT_TRUE(registry_.DeleteKeyTree(".m3u") == kRegistrySuccess);
   SetFileType(".M3U", "Audio/X-MpegURL");
-  associations_.AddVerbNoDefault("AUDIO/X-MPEGURL", "GENERATE PLAYLIST",
-                                 "old");
+  associations_.AddVerbNoDefault("AUDIO/X-MPEGURL", "GENERATE PLAYLIST", "old");
   Run(ContextMenuSwitch::kToggle);
   EXPECT_FALSE(registry_.HasKey(kCommandKey));
-  EXPECT_EQ(messages_.shown, (std::vector<std::string>{
-                                 "Veltrane|M3U context item has been removed."}));
+  EXPECT_EQ(messages_.shown,
+            (std::vector<std::string>{
+                "Veltrane|M3U context item has been removed."}));
 }
 
 TEST_F(ContextMenuSwitchTest, NoFileTypeForM3uWritesNothing) {
@@ -211,8 +211,8 @@ TEST_F(ContextMenuSwitchTest, NoFileTypeForM3uWritesNothing) {
 TEST_F(ContextMenuSwitchTest, AdditionThatDoesNotStickIsAnError) {
   registry_.DenyChanges("audio/x-mpegurl");
   const std::string not_added = "M3U context item could not be added.";
-  RunFailing(ContextMenuSwitch::kAdd, 75, not_added);
-  RunFailing(ContextMenuSwitch::kToggle, 75, not_added);
+  RunFailing(ContextMenuSwitch::kAdd, 70, not_added);
+  RunFailing(ContextMenuSwitch::kToggle, 70, not_added);
   EXPECT_TRUE(messages_.shown.empty());
   EXPECT_EQ(registry_.KeyPaths(), (std::vector<std::string>{".m3u"}));
 }

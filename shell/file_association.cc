@@ -21,8 +21,7 @@ std::string CommandKeyPath(const std::string& app_key_name,
 bool ReadDefaultValue(Registry& registry, const std::string& path,
                       std::string* text) {
   RegistryKey key = 0;
-  if (registry.OpenKeyForReading(path, &key) != kRegistrySuccess)
-    return false;
+  if (registry.OpenKeyForReading(path, &key) != kRegistrySuccess) return false;
   std::string buffer(kValueBufferSize, ' ');
   uint32_t length = kValueBufferSize;
   long result = registry.QueryDefaultValue(key, buffer.data(), &length);
@@ -48,8 +47,7 @@ void FileAssociation::WriteKey(const std::string& path,
 void FileAssociation::Create(const std::string& extension,
                              const std::string& app_key_name,
                              const std::string& file_type_name,
-                             const std::string& icon_path,
-                             int16_t icon_index) {
+                             const std::string& icon_path, int16_t icon_index) {
   WriteKey(extension, app_key_name);
   WriteKey(app_key_name, file_type_name);
   WriteKey(app_key_name + "\\DefaultIcon",

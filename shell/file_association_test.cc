@@ -1,9 +1,9 @@
 #include "shell/file_association.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/run_time_error.h"
 #include "shell/memory_registry_for_test.h"
@@ -65,13 +65,12 @@ TEST_F(FileAssociationTest, IconIndexIsWrittenInDecimal) {
 
 TEST_F(FileAssociationTest, AddVerbMakesTheVerbTheDefault) {
   associations_.AddVerb("m3ufile", "Generate Playlist", "gen \"%1\"");
-  EXPECT_EQ(registry_.KeyPaths(),
-            (Paths{"m3ufile", "m3ufile\\shell",
-                   "m3ufile\\shell\\Generate Playlist",
-                   "m3ufile\\shell\\Generate Playlist\\command"}));
+  EXPECT_EQ(
+      registry_.KeyPaths(),
+      (Paths{"m3ufile", "m3ufile\\shell", "m3ufile\\shell\\Generate Playlist",
+             "m3ufile\\shell\\Generate Playlist\\command"}));
   EXPECT_EQ(registry_.Value("m3ufile\\shell"), "Generate Playlist");
-  EXPECT_EQ(registry_.Value("m3ufile\\shell\\Generate Playlist"),
-            std::nullopt);
+  EXPECT_EQ(registry_.Value("m3ufile\\shell\\Generate Playlist"), std::nullopt);
   EXPECT_EQ(registry_.Value("m3ufile\\shell\\Generate Playlist\\command"),
             "gen \"%1\"");
   EXPECT_EQ(registry_.Value("m3ufile"), std::nullopt);
@@ -191,9 +190,9 @@ TEST_F(FileAssociationTest, GetAppKeyNameReadsTheExtensionsDefaultValue) {
       {".m3u", "audio/x-mpegurl", "audio/x-mpegurl"},
       {".blank", " ", " "},
       {".long", longest, longest},
-      {".toolong", longest + "n", ""},   // does not fit the buffer
-      {".nothing", "", ""},              // key without a value
-      {".missing", "", ""},              // no key
+      {".toolong", longest + "n", ""},  // does not fit the buffer
+      {".nothing", "", ""},             // key without a value
+      {".missing", "", ""},             // no key
   };
   for (const auto& c : cases) {
     if (!c.value.empty()) {

@@ -16,16 +16,14 @@ std::string Fold(const std::string& path) {
 
 // No empty path and no empty key name in it.
 bool IsValidPath(const std::string& path) {
-  if (path.empty() || path.front() == '\\' || path.back() == '\\')
-    return false;
+  if (path.empty() || path.front() == '\\' || path.back() == '\\') return false;
   return path.find("\\\\") == std::string::npos;
 }
 
 bool IsAtOrBelow(const std::string& folded_path, const std::string& top) {
-  return folded_path == top ||
-         (folded_path.size() > top.size() &&
-          folded_path.compare(0, top.size(), top) == 0 &&
-          folded_path[top.size()] == '\\');
+  return folded_path == top || (folded_path.size() > top.size() &&
+                                folded_path.compare(0, top.size(), top) == 0 &&
+                                folded_path[top.size()] == '\\');
 }
 
 }  // namespace
@@ -95,8 +93,8 @@ long MemoryRegistry::CreateKey(const std::string& path, RegistryKey* key) {
   while (true) {
     size_t end = path.find('\\', start);
     std::string name = path.substr(start, end - start);
-    std::string child_path = stored_path.empty() ? name
-                                                 : stored_path + "\\" + name;
+    std::string child_path =
+        stored_path.empty() ? name : stored_path + "\\" + name;
     auto [it, added] = keys_.try_emplace(Fold(child_path));
     if (added) it->second = Key{child_path, std::nullopt, next_key_id_++};
     if (end == std::string::npos) {

@@ -1,17 +1,17 @@
-#include "shell/memory_registry_for_test.h"
-
 #include <gtest/gtest.h>
 
+#include "shell/memory_registry_for_test.h"
 #include "shell/registry_contract_test.h"
 
 namespace veltrane {
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(
-    Memory, RegistryContractTest,
-    ::testing::Values(RegistryMaker{"MemoryRegistry", [] {
-      return std::unique_ptr<Registry>(std::make_unique<MemoryRegistry>());
-    }}));
+INSTANTIATE_TEST_SUITE_P(Memory, RegistryContractTest,
+                         ::testing::Values(RegistryMaker{
+                             "MemoryRegistry", [] {
+                               return std::unique_ptr<Registry>(
+                                   std::make_unique<MemoryRegistry>());
+                             }}));
 
 TEST(MemoryRegistryTest, KeyNamesKeepTheCaseTheyWereCreatedWith) {
   MemoryRegistry registry;

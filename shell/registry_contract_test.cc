@@ -13,8 +13,7 @@ bool RegistryContractTest::Exists(const std::string& path) {
   return true;
 }
 
-std::optional<std::string> RegistryContractTest::Read(
-    const std::string& path) {
+std::optional<std::string> RegistryContractTest::Read(const std::string& path) {
   RegistryKey key = 0;
   if (registry_->OpenKeyForReading(path, &key) != kRegistrySuccess)
     return std::nullopt;
@@ -46,8 +45,8 @@ TEST_P(RegistryContractTest, CreateMakesEveryMissingKeyOnThePath) {
   ASSERT_EQ(registry_->CreateKey("type\\shell\\Verb\\command", &key),
             kRegistrySuccess);
   registry_->CloseKey(key);
-  for (const char* path :
-       {"type", "type\\shell", "type\\shell\\Verb", "type\\shell\\Verb\\command"}) {
+  for (const char* path : {"type", "type\\shell", "type\\shell\\Verb",
+                           "type\\shell\\Verb\\command"}) {
     EXPECT_TRUE(Exists(path)) << path;
     EXPECT_EQ(Read(path), std::nullopt) << path << " has no value yet";
   }
@@ -179,9 +178,9 @@ TEST_P(RegistryContractTest, HandleToADeletedKeyStaysDeleted) {
   EXPECT_EQ(Read("type\\shell\\Verb\\command"), "new");
   EXPECT_EQ(registry_->CloseKey(old_key), kRegistrySuccess);
 
-  ASSERT_EQ(registry_->OpenKeyForReading("type\\shell\\Verb\\command",
-                                         &old_key),
-            kRegistrySuccess);
+  ASSERT_EQ(
+      registry_->OpenKeyForReading("type\\shell\\Verb\\command", &old_key),
+      kRegistrySuccess);
   ASSERT_EQ(registry_->DeleteKeyTree("type"), kRegistrySuccess);
   char buffer[16];
   uint32_t length = sizeof buffer;

@@ -4,13 +4,13 @@
 #ifndef VELTRANE_SHELL_REGISTRY_CONTRACT_TEST_H_
 #define VELTRANE_SHELL_REGISTRY_CONTRACT_TEST_H_
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/registry.h"
 

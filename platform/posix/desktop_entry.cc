@@ -68,11 +68,20 @@ std::string EscapeStringValue(const std::string& value) {
   std::string escaped;
   for (char c : value) {
     switch (c) {
-      case '\\': escaped += "\\\\"; break;
-      case '\n': escaped += "\\n"; break;
-      case '\t': escaped += "\\t"; break;
-      case '\r': escaped += "\\r"; break;
-      default: escaped += c;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -99,7 +108,9 @@ std::string GeneratePlaylistEntryText(const std::string& exec) {
          "Name=Generate Playlist\n"
          "Comment=Write an HTML summary of the playlist and open it\n"
          "Icon=veltrane\n"
-         "Exec=" + exec + "\n"
+         "Exec=" +
+         exec +
+         "\n"
          "MimeType=audio/x-mpegurl;audio/mpegurl;\n"
          "NoDisplay=true\n"
          "Terminal=false\n";
@@ -116,10 +127,10 @@ bool DesktopEntryNotifier::ReadVerbCommand(std::string* command) {
   FileAssociation associations(registry_);
   std::string app_key_name = associations.GetAppKeyName(kPlaylistExtension);
   if (app_key_name.empty()) return false;
-  return ReadDefaultValue(registry_,
-                          app_key_name + "\\shell\\" + kGeneratePlaylistVerb +
-                              "\\command",
-                          command) &&
+  return ReadDefaultValue(
+             registry_,
+             app_key_name + "\\shell\\" + kGeneratePlaylistVerb + "\\command",
+             command) &&
          !command->empty();
 }
 
@@ -137,8 +148,8 @@ void DesktopEntryNotifier::VerbsChanged() {
   }
   // The lock spans reading the store and writing the entry: the run that
   // changed the store last also writes the entry last.
-  int folder = open(applications_folder_.c_str(),
-                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int folder =
+      open(applications_folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0 || flock(folder, LOCK_EX) != 0) {
     messages_.Warn(not_updated + applications_folder_ + ": " +
                    std::strerror(errno));
@@ -184,8 +195,8 @@ bool DesktopEntryNotifier::WriteEntry(const std::string& text,
     if (count <= 0) break;
     written += static_cast<size_t>(count);
   }
-  bool ok = written == text.size() && fchmod(file, 0644) == 0 &&
-            fsync(file) == 0;
+  bool ok =
+      written == text.size() && fchmod(file, 0644) == 0 && fsync(file) == 0;
   ok = close(file) == 0 && ok;
   ok = ok && rename(temporary.c_str(), entry_path.c_str()) == 0;
   if (!ok) {

@@ -1,5 +1,6 @@
 #include "platform/posix/desktop_entry.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +8,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/run_time_error.h"
 #include "platform/posix/temporary_folder_for_test.h"
@@ -35,8 +34,7 @@ TEST(DesktopExecFromCommandTest, QuotesByTheDesktopEntryRules) {
       // the string value; % is doubled.
       {"\"/tmp/a$b`c\\d/100%/veltrane\" \"%1\"",
        "\"/tmp/a\\\\$b\\\\`c\\\\\\\\d/100%%/veltrane\" %f"},
-      {"\"/tmp/new\nline/veltrane\" \"%1\"",
-       "\"/tmp/new\\nline/veltrane\" %f"},
+      {"\"/tmp/new\nline/veltrane\" \"%1\"", "\"/tmp/new\\nline/veltrane\" %f"},
       {"\"/tmp/x\" \"%1 more\"", "\"/tmp/x\" \"%%1 more\""},
   };
   for (const auto& c : cases) {
@@ -186,8 +184,9 @@ TEST_F(DesktopEntryNotifierTest, EntryIsValidAndListedForPlaylists) {
 class BrokenStore : public MemoryRegistry {
  public:
   long OpenKeyForReading(const std::string&, RegistryKey*) override {
-    throw RunTimeError(75, "", "The file-type store /s cannot be used: "
-                               "file is not a database.");
+    throw RunTimeError(75, "",
+                       "The file-type store /s cannot be used: "
+                       "file is not a database.");
   }
 };
 

@@ -84,15 +84,18 @@ class SqliteRegistry::Statement {
     sqlite3_clear_bindings(statement_);
   }
 
-  int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
+  int64_t Integer(int column) {
+    return sqlite3_column_int64(statement_, column);
+  }
   bool IsNull(int column) {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
   }
   std::string Bytes(int column) {
     const void* data = sqlite3_column_blob(statement_, column);
     int size = sqlite3_column_bytes(statement_, column);
-    return data == nullptr ? "" : std::string(static_cast<const char*>(data),
-                                              static_cast<size_t>(size));
+    return data == nullptr ? ""
+                           : std::string(static_cast<const char*>(data),
+                                         static_cast<size_t>(size));
   }
 
  private:
@@ -110,9 +113,9 @@ SqliteRegistry::SqliteRegistry(std::string store_path)
 SqliteRegistry::~SqliteRegistry() { sqlite3_close(database_); }
 
 void SqliteRegistry::Fail(const std::string& what) {
-  throw RunTimeError(kStoreError, "",
-                     "The file-type store " + store_path_ +
-                         " cannot be used: " + what + ".");
+  throw RunTimeError(
+      kStoreError, "",
+      "The file-type store " + store_path_ + " cannot be used: " + what + ".");
 }
 
 void SqliteRegistry::Execute(const char* sql) {
@@ -133,9 +136,9 @@ sqlite3* SqliteRegistry::Database() {
       !CreateFolders(store_path_.substr(0, slash), &error)) {
     Fail("its folder cannot be created (" + error + ")");
   }
-  int result = sqlite3_open_v2(store_path_.c_str(), &database_,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                               nullptr);
+  int result =
+      sqlite3_open_v2(store_path_.c_str(), &database_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   try {
     if (result != SQLITE_OK) {
       Fail(database_ != nullptr ? sqlite3_errmsg(database_)
@@ -195,7 +198,8 @@ void SqliteRegistry::SetUpNewStore() {
                  "INSERT INTO keys (parent, name, value) VALUES (0, ?1, ?2)");
   seed.BindText(1, ".m3u").BindBlob(2, "audio/x-mpegurl").Step();
   // Pragmas take no parameters; both values are constants.
-  Execute(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+  Execute(
+      ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
   Execute(("PRAGMA user_version = " + std::to_string(kStoreFormat)).c_str());
 }
 

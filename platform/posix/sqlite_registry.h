@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_time_error.h"
 #include "platform/registry.h"
 
 struct sqlite3;
@@ -27,7 +28,7 @@ namespace veltrane {
 class SqliteRegistry : public Registry {
  public:
   // The error number of a store that cannot be used.
-  static constexpr int kStoreError = 75;
+  static constexpr int kStoreError = kErrorPathFileAccess;
 
   explicit SqliteRegistry(std::string store_path);
   ~SqliteRegistry() override;

@@ -1,15 +1,15 @@
 #include "platform/posix/sqlite_registry.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/run_time_error.h"
 #include "platform/posix/temporary_folder_for_test.h"
@@ -32,18 +32,19 @@ class TemporaryStore : public SqliteRegistry {
   std::unique_ptr<TemporaryFolder> folder_;
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Sqlite, RegistryContractTest,
-    ::testing::Values(RegistryMaker{"SqliteRegistry", [] {
-      return std::unique_ptr<Registry>(std::make_unique<TemporaryStore>());
-    }}));
+INSTANTIATE_TEST_SUITE_P(Sqlite, RegistryContractTest,
+                         ::testing::Values(RegistryMaker{
+                             "SqliteRegistry", [] {
+                               return std::unique_ptr<Registry>(
+                                   std::make_unique<TemporaryStore>());
+                             }}));
 
 // The stored key names, read past the registry, in the order of creation.
 std::vector<std::string> StoredNames(const std::string& store_path) {
   std::vector<std::string> names;
   sqlite3* database = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(store_path.c_str(), &database,
-                            SQLITE_OPEN_READONLY, nullptr),
+  EXPECT_EQ(sqlite3_open_v2(store_path.c_str(), &database, SQLITE_OPEN_READONLY,
+                            nullptr),
             SQLITE_OK);
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(database, "SELECT name FROM keys ORDER BY id", -1,
@@ -237,8 +238,10 @@ TEST(SqliteRegistryTest, ConcurrentTogglesLeaveTheStoreConsistent) {
                                process, messages, kPosixPaths);
         } catch (const RunTimeError& error) {
           // Losing a race to another run is fine; a failing store is not.
-          if (error.number() == SqliteRegistry::kStoreError)
+          if (error.number() == SqliteRegistry::kStoreError) {
+            fprintf(stderr, "%s\n", error.Message().c_str());
             status = kStoreFailed;
+          }
         }
       }
       _exit(status);
@@ -262,9 +265,9 @@ TEST(SqliteRegistryTest, ConcurrentTogglesLeaveTheStoreConsistent) {
         registry, "audio/x-mpegurl\\shell\\Generate Playlist\\command",
         &command));
     EXPECT_EQ(command, "\"/opt/veltrane/bin/veltrane\" \"%1\"");
-    EXPECT_EQ(names, (std::vector<std::string>{".m3u", "audio/x-mpegurl",
-                                               "shell", "Generate Playlist",
-                                               "command"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".m3u", "audio/x-mpegurl", "shell",
+                                        "Generate Playlist", "command"}));
   } else {
     // At most the file type and its "shell" key stay behind.
     EXPECT_LE(names.size(), 3u);

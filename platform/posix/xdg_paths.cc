@@ -29,8 +29,7 @@ std::string HomeFromPasswordDatabase() {
 
 std::string DataHome(const char* xdg_data_home, const char* home) {
   // Relative values are invalid and to be ignored.
-  if (xdg_data_home != nullptr && xdg_data_home[0] == '/')
-    return xdg_data_home;
+  if (xdg_data_home != nullptr && xdg_data_home[0] == '/') return xdg_data_home;
   if (home == nullptr || home[0] == '\0') return "";
   std::string data_home = home;
   if (data_home.back() != '/') data_home += '/';

@@ -1,8 +1,7 @@
 #include "platform/posix/xdg_paths.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/posix/temporary_folder_for_test.h"
 
