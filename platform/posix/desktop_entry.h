@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/desktop.h"
+#include "platform/posix/xdg_paths.h"
 #include "platform/registry.h"
 
 namespace veltrane {
@@ -25,10 +26,12 @@ std::string GeneratePlaylistEntryText(const std::string& exec);
 
 class DesktopEntryNotifier : public ShellNotifier {
  public:
-  // `applications_folder` is where the user's desktop entries go, normally
-  // ~/.local/share/applications. Failures are reported as warnings.
-  DesktopEntryNotifier(Registry& registry, Messages& messages,
-                       std::string applications_folder);
+  // `applications_folder` is where the user's desktop entries go:
+  // $XDG_DATA_HOME/applications, ~/.local/share/applications by default.
+  // Failures are reported as warnings through `messages`.
+  DesktopEntryNotifier(
+      Registry& registry, Messages& messages,
+      std::string applications_folder = ApplicationsFolderFromEnvironment());
 
   // Writes or removes the entry to match the store, then refreshes the
   // folder's MIME cache with update-desktop-database when that is present.

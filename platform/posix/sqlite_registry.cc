@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -106,6 +107,13 @@ class SqliteRegistry::Statement {
   SqliteRegistry& owner_;
   sqlite3_stmt* statement_ = nullptr;
 };
+
+std::string SqliteRegistry::DefaultPath() {
+  const char* classes = std::getenv("VELTRANE_CLASSES");
+  if (classes != nullptr && classes[0] != '\0') return classes;
+  std::string data_home = DataHomeFromEnvironment();
+  return data_home.empty() ? "" : data_home + "/veltrane/classes.sqlite";
+}
 
 SqliteRegistry::SqliteRegistry(std::string store_path)
     : store_path_(std::move(store_path)) {}

@@ -30,6 +30,11 @@ class SqliteRegistry : public Registry {
   // The error number of a store that cannot be used.
   static constexpr int kStoreError = kErrorPathFileAccess;
 
+  // The user's store: $VELTRANE_CLASSES, else
+  // $XDG_DATA_HOME/veltrane/classes.sqlite (~/.local/share/... by default);
+  // "" when no home folder is known.
+  static std::string DefaultPath();
+
   explicit SqliteRegistry(std::string store_path);
   ~SqliteRegistry() override;
   SqliteRegistry(const SqliteRegistry&) = delete;

@@ -46,13 +46,6 @@ std::string DataHomeFromEnvironment() {
   return DataHome(std::getenv("XDG_DATA_HOME"), home);
 }
 
-std::string ClassesStorePathFromEnvironment() {
-  const char* classes = std::getenv("VELTRANE_CLASSES");
-  if (classes != nullptr && classes[0] != '\0') return classes;
-  std::string data_home = DataHomeFromEnvironment();
-  return data_home.empty() ? "" : data_home + "/veltrane/classes.sqlite";
-}
-
 std::string ApplicationsFolderFromEnvironment() {
   std::string data_home = DataHomeFromEnvironment();
   return data_home.empty() ? "" : data_home + "/applications";

@@ -14,10 +14,6 @@ std::string DataHome(const char* xdg_data_home, const char* home);
 // password database when $HOME is not set.
 std::string DataHomeFromEnvironment();
 
-// The file-type store: $VELTRANE_CLASSES, else
-// <data home>/veltrane/classes.sqlite; "" when neither is known.
-std::string ClassesStorePathFromEnvironment();
-
 // <data home>/applications, where desktop entries of the user go.
 std::string ApplicationsFolderFromEnvironment();
 
