@@ -1,0 +1,78 @@
+#include "tags/mp3_info.h"
+
+#include <cstring>
+#include <memory>
+
+#include "tags/genres.h"
+
+namespace veltrane {
+namespace {
+
+constexpr size_t kTagSize = 128;
+
+// Field offsets and widths inside the tag.
+constexpr size_t kTitleOffset = 3;
+constexpr size_t kArtistOffset = 33;
+constexpr size_t kAlbumOffset = 63;
+constexpr size_t kYearOffset = 93;
+constexpr size_t kCommentOffset = 97;
+constexpr size_t kGenreOffset = 127;
+constexpr size_t kTextWidth = 30;
+constexpr size_t kYearWidth = 4;
+
+// Reads the last kTagSize bytes of `path` into `tag`. The file is closed
+// before this returns.
+bool ReadTrailer(FileSystem& file_system, const std::string& path,
+                 char (&tag)[kTagSize]) {
+  FileError error;
+  std::unique_ptr<InputFile> file = file_system.OpenForReading(path, &error);
+  if (!file) return false;
+  uint64_t size = file->Size();
+  if (size < kTagSize) return false;
+  return file->ReadAt(size - kTagSize, tag, kTagSize);
+}
+
+}  // namespace
+
+MP3Info::MP3Info(FileSystem& file_system) : file_system_(file_system) {}
+
+std::string MP3Info::GetTagInfo(const std::string& strFileName) {
+  char tag[kTagSize];
+  if (!ReadTrailer(file_system_, strFileName, tag) ||
+      std::memcmp(tag, "TAG", 3) != 0) {
+    Clear();
+    return std::string();
+  }
+
+  std::string_view bytes(tag, kTagSize);
+  song_name_ = TrimTagField(bytes.substr(kTitleOffset, kTextWidth));
+  artist_ = TrimTagField(bytes.substr(kArtistOffset, kTextWidth));
+  album_ = TrimTagField(bytes.substr(kAlbumOffset, kTextWidth));
+  year_ = TrimTagField(bytes.substr(kYearOffset, kYearWidth));
+  comment_ = TrimTagField(bytes.substr(kCommentOffset, kTextWidth));
+
+  genre_num_ = static_cast<unsigned char>(tag[kGenreOffset]);
+  // A number without a row names no genre; an earlier file's name must not
+  // show through.
+  genre_str_ = std::string(GenreName(genre_num_).value_or(std::string_view()));
+  return std::string();
+}
+
+std::string MP3Info::TrimTagField(std::string_view field) {
+  size_t length = field.size();
+  while (length > 0 && static_cast<unsigned char>(field[length - 1]) <= 32)
+    --length;
+  return std::string(field.substr(0, length));
+}
+
+void MP3Info::Clear() {
+  song_name_.clear();
+  artist_.clear();
+  album_.clear();
+  year_.clear();
+  comment_.clear();
+  genre_num_ = 0;
+  genre_str_.clear();
+}
+
+}  // namespace veltrane

@@ -1,0 +1,56 @@
+// Reads the ID3v1 tag of an MP3 file: the fixed 128-byte record at the very
+// end of the file that begins with "TAG". Fields are kept as the raw bytes of
+// the tag, only their trailing filler removed. Failures are silent: a file
+// without a readable tag leaves every property empty.
+#ifndef VELTRANE_TAGS_MP3_INFO_H_
+#define VELTRANE_TAGS_MP3_INFO_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace veltrane {
+
+class MP3Info {
+ public:
+  explicit MP3Info(FileSystem& file_system);
+
+  // The name of the song.
+  const std::string& SongName() const { return song_name_; }
+  // The artist of the song.
+  const std::string& Artist() const { return artist_; }
+  // The album of the song.
+  const std::string& Album() const { return album_; }
+  // The year that the song was released.
+  const std::string& Year() const { return year_; }
+  // Comments
+  const std::string& Comment() const { return comment_; }
+  // A number representation of the genre of the song.
+  int GenreNum() const { return genre_num_; }
+  // A string representation of the genre of the song.
+  const std::string& GenreStr() const { return genre_str_; }
+
+  // Finds the ID3 tags in an MP3 file.
+  std::string GetTagInfo(const std::string& strFileName);
+
+ private:
+  // Drops the trailing bytes of a fixed-width field that are 32 or below
+  // (space, NUL and control characters: the writer's filler).
+  static std::string TrimTagField(std::string_view field);
+
+  void Clear();
+
+  FileSystem& file_system_;
+  std::string song_name_;
+  std::string artist_;
+  std::string album_;
+  std::string year_;
+  std::string comment_;
+  int genre_num_ = 0;
+  std::string genre_str_;
+};
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_TAGS_MP3_INFO_H_

@@ -1,0 +1,176 @@
+#include "tags/mp3_info.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "platform/virtual_file_system.h"
+#include "tags/id3v1_writer.h"
+
+namespace veltrane {
+namespace {
+
+using namespace std::string_literals;
+
+// A tag whose fields all differ, so a property read from the wrong place or
+// a leftover from an earlier file shows.
+const std::string kFullTag =
+    MakeId3v1Tag("Title", "Artist", "Album", "1999", "Comment", 17);
+
+class MP3InfoTest : public ::testing::Test {
+ protected:
+  // Reads `contents` as a file and returns what GetTagInfo returned.
+  std::string Read(const std::string& contents) {
+    files_.AddFile("/music/song.mp3", contents);
+    return info_.GetTagInfo("/music/song.mp3");
+  }
+
+  void ExpectCleared() {
+    EXPECT_EQ(info_.SongName(), "");
+    EXPECT_EQ(info_.Artist(), "");
+    EXPECT_EQ(info_.Album(), "");
+    EXPECT_EQ(info_.Year(), "");
+    EXPECT_EQ(info_.Comment(), "");
+    EXPECT_EQ(info_.GenreNum(), 0);
+    EXPECT_EQ(info_.GenreStr(), "");
+  }
+
+  VirtualFileSystem files_;
+  MP3Info info_{files_};
+};
+
+TEST_F(MP3InfoTest, NewObjectIsEmpty) { ExpectCleared(); }
+
+TEST_F(MP3InfoTest, ReadsEveryFieldFromItsPlace) {
+  EXPECT_EQ(Read(std::string(5000, '\xFF') + kFullTag), "");
+  EXPECT_EQ(info_.SongName(), "Title");
+  EXPECT_EQ(info_.Artist(), "Artist");
+  EXPECT_EQ(info_.Album(), "Album");
+  EXPECT_EQ(info_.Year(), "1999");
+  EXPECT_EQ(info_.Comment(), "Comment");
+  EXPECT_EQ(info_.GenreNum(), 17);
+  EXPECT_EQ(info_.GenreStr(), "Rock");
+}
+
+TEST_F(MP3InfoTest, TagExactlyFillsFile) {
+  Read(kFullTag);
+  EXPECT_EQ(info_.SongName(), "Title");
+  EXPECT_EQ(info_.GenreStr(), "Rock");
+}
+
+// Each file without a readable tag is read after one with a tag, so every
+// property must be cleared, not merely left alone.
+TEST_F(MP3InfoTest, FileWithoutTagClearsEverything) {
+  std::string lower_case = kFullTag;
+  lower_case.replace(0, 3, "tag");
+  const struct {
+    const char* name;
+    std::string contents;
+  } kCases[] = {
+      {"127 bytes", kFullTag.substr(1)},
+      {"empty", ""},
+      {"lower-case identifier", lower_case},
+      {"tag one byte before the end", kFullTag + "x"},
+      {"tag at the start only", kFullTag + std::string(500, '\0')},
+      {"no tag", std::string(4096, 'A')},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Read(kFullTag);
+    ASSERT_EQ(info_.SongName(), "Title");
+    EXPECT_EQ(Read(c.contents), "");
+    ExpectCleared();
+  }
+}
+
+TEST_F(MP3InfoTest, UnopenableFileClearsEverythingSilently) {
+  files_.AddUnopenable("/music/folder.mp3", {75, "Path/File access error"});
+  for (const char* path : {"/music/missing.mp3", "/music/folder.mp3"}) {
+    SCOPED_TRACE(path);
+    Read(kFullTag);
+    EXPECT_EQ(info_.GetTagInfo(path), "");
+    ExpectCleared();
+  }
+}
+
+TEST_F(MP3InfoTest, TrimsOnlyTrailingFiller) {
+  const struct {
+    std::string title;
+    std::string song_name;
+  } kCases[] = {
+      {"Song" + std::string(26, '\0'), "Song"},
+      {"Song" + std::string(26, ' '), "Song"},
+      {"Song \t\r\n\x1f\0 "s, "Song"},
+      {std::string(30, '\0'), ""},
+      {std::string(30, ' '), ""},
+      {"Caf\xE9", "Caf\xE9"},
+      {"Song\x80", "Song\x80"},
+      {"Song\xFF  ", "Song\xFF"},
+      {"Two\0Words"s, "Two\0Words"s},
+      {"Two\tWords\t", "Two\tWords"},
+      {"  Lead", "  Lead"},
+      {std::string(30, 'x'), std::string(30, 'x')},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.title));
+    Read(MakeId3v1Tag(c.title, "", "", "", "", 0));
+    EXPECT_EQ(info_.SongName(), c.song_name);
+  }
+}
+
+// Some writers put a track number in the comment's last byte after a zero.
+TEST_F(MP3InfoTest, TrackNumberByteStaysPartOfComment) {
+  const std::string kText = "Nice";
+  const std::string kFill(24, '\0');
+  const struct {
+    char track;
+    std::string comment;
+  } kCases[] = {
+      {'\x07', kText},
+      {'\x20', kText},
+      {'\x21', kText + kFill + '\0' + '\x21'},
+      {'\xC8', kText + kFill + '\0' + '\xC8'},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.track)));
+    std::string comment = kText + kFill + '\0' + c.track;
+    ASSERT_EQ(comment.size(), 30u);
+    Read(MakeId3v1Tag("", "", "", "", comment, 0));
+    EXPECT_EQ(info_.Comment(), c.comment);
+  }
+}
+
+TEST_F(MP3InfoTest, GenreByteGivesNumberAndName) {
+  const struct {
+    uint8_t genre;
+    const char* name;
+  } kCases[] = {
+      {0, "Blues"},
+      {32, "Classical"},
+      {40, "Alt. Rock"},
+      {85, "Bebop"},
+      {100, "Humor"},
+      {123, "Acapella"},
+      {133, "Anarcho-Punk"},
+      {147, "Synthpop"},
+      {255, ""},
+      {145, ""},
+      {200, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.genre));
+    // Start from a named genre so a kept name would show.
+    Read(kFullTag);
+    ASSERT_EQ(info_.GenreStr(), "Rock");
+    Read(MakeId3v1Tag("Song", "", "", "", "", c.genre));
+    EXPECT_EQ(info_.GenreNum(), c.genre);
+    EXPECT_EQ(info_.GenreStr(), c.name);
+  }
+}
+
+TEST_F(MP3InfoTest, OpensFileOncePerCall) {
+  Read(kFullTag);
+  EXPECT_EQ(files_.open_count(), 1);
+}
+
+}  // namespace
+}  // namespace veltrane
