@@ -199,6 +199,14 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryBeside(
 
 bool Win32FileSystem::Replace(const std::string& from, const std::string& to,
                               FileError* error) {
+  // Windows keeps a read-only file from being replaced; asked first so
+  // that every implementation of these calls (Wine's too) keeps it.
+  DWORD attributes = GetFileAttributesA(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetError(error, ERROR_ACCESS_DENIED);
+    return false;
+  }
   if (MoveFileExA(from.c_str(), to.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;

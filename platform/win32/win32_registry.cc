@@ -10,6 +10,13 @@ namespace {
 // KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK, and nothing more.
 constexpr REGSAM kCreateAccess = 0x3F;
 
+// Key paths are relative to the root. Wine reads a leading backslash as
+// the root itself, so "\\" or "\\shell" (a path built from an empty file
+// type name) would reach keys far from the one meant; Windows refuses them.
+bool IsRelativeKeyPath(const std::string& path) {
+  return path.empty() || path[0] != '\\';
+}
+
 HKEY ToHandle(RegistryKey key) { return reinterpret_cast<HKEY>(key); }
 RegistryKey FromHandle(HKEY key) { return reinterpret_cast<RegistryKey>(key); }
 
@@ -35,6 +42,8 @@ long Win32Registry::QueryDefaultValue(RegistryKey key, char* buffer,
 }
 
 long Win32Registry::CreateKey(const std::string& path, RegistryKey* key) {
+  *key = 0;
+  if (!IsRelativeKeyPath(path)) return ERROR_BAD_PATHNAME;
   HKEY created = nullptr;
   DWORD disposition = 0;
   LONG result = RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr,
@@ -55,7 +64,7 @@ long Win32Registry::DeleteKeyTree(const std::string& path) {
   // An empty path names HKEY_CLASSES_ROOT itself, and RegDeleteTreeA would
   // empty the whole root: a file type built from an empty name must never
   // get that far.
-  if (path.empty()) return ERROR_BAD_PATHNAME;
+  if (path.empty() || !IsRelativeKeyPath(path)) return ERROR_BAD_PATHNAME;
   return RegDeleteTreeA(HKEY_CLASSES_ROOT, path.c_str());
 }
 
