@@ -1,0 +1,71 @@
+// Plans a test music library: small MP3 files with ID3v1 tags in
+// artist/album folders, and the extended M3U playlist that lists them. The
+// plan is the same for the same options on every machine, so benchmarks and
+// bug reports can name a library by its seed.
+#ifndef VELTRANE_TOOLS_LIBRARY_GENERATOR_H_
+#define VELTRANE_TOOLS_LIBRARY_GENERATOR_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace veltrane {
+
+struct LibraryOptions {
+  int songs = 100;
+  uint64_t seed = 1;
+  // Every k-th entry of the playlist names a file that is not written;
+  // 0 writes them all.
+  int missing_every = 0;
+  uint32_t min_size = 2048;
+  uint32_t max_size = 65536;
+};
+
+// One playlist entry and, unless it is missing or a URL, the file behind it.
+struct LibraryEntry {
+  // The entry line: relative to the playlist's folder with '/' between
+  // folders, UTF-8; or a URL.
+  std::string entry;
+  // The text after the comma of the "#EXTINF" line (UTF-8).
+  std::string display_title;
+  // The "#EXTINF" length field as written ("-1" for unknown).
+  std::string seconds;
+  // The file's whole length in bytes, its 128-byte ID3v1 tag included.
+  uint32_t size = 0;
+  // The last 128 bytes of the file; empty for a file without a tag.
+  std::string tag;
+  // Listed in the playlist, but no file is written.
+  bool missing = false;
+  bool is_url = false;
+};
+
+using EntrySink = std::function<void(const LibraryEntry&)>;
+
+// Plans `options.songs` entries in playlist order, calling `sink` for each.
+// Sizes are drawn from [min_size, max_size] and never below 128 + the
+// frame header.
+void PlanLibrary(const LibraryOptions& options, const EntrySink& sink);
+
+// The small library of the demo run: a dozen songs, non-ASCII and markup
+// characters in tags and names, missing files, an unknown length, a file
+// without a tag and a stream URL.
+void PlanDemoLibrary(const EntrySink& sink);
+
+// The bytes a generated song file starts with: one MPEG-1 Layer III frame
+// header (128 kbit/s, 44.1 kHz, joint stereo). The rest up to the tag is
+// zero padding.
+std::string_view SongFileHead();
+
+// The whole contents of a generated file, for in-memory file systems.
+std::string SongFileContents(const LibraryEntry& entry);
+
+// The two playlist lines of an entry, each ending in "\n".
+std::string PlaylistLines(const LibraryEntry& entry);
+
+// The first line of every generated playlist.
+inline constexpr std::string_view kPlaylistHeader = "#EXTM3U\n";
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_TOOLS_LIBRARY_GENERATOR_H_
