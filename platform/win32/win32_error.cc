@@ -24,6 +24,9 @@ FileError FileErrorFromWin32(unsigned long code) {
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
       return {kErrorBadFileName, "Bad file name or number"};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return {61, "Disk full"};
     default:
       return {kErrorPathFileAccess, "Path/File access error"};
   }

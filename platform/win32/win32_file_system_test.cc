@@ -125,7 +125,9 @@ TEST_F(Win32FileSystemTest, RefusesWhatIsNoReadableFile) {
   for (const Case& c : cases) {
     FileError error;
     EXPECT_FALSE(files_.OpenForReading(c.path, &error)) << c.path;
-    if (c.number) EXPECT_EQ(error.number, c.number) << c.path;
+    if (c.number) {
+      EXPECT_EQ(error.number, c.number) << c.path;
+    }
     EXPECT_NE(error.number, 0) << c.path;
     EXPECT_FALSE(error.description.empty()) << c.path;
   }

@@ -34,6 +34,8 @@ void Win32Messages::ShowError(const std::string& text) {
   MessageBoxA(owner, text.c_str(), kTitle, MB_ICONERROR | MB_OK);
 }
 
-void Win32Messages::Warn(const std::string& text) { WriteLine(stderr, text); }
+void Win32Messages::Warn(const std::string& text) {
+  WriteLine(stderr, "Veltrane: warning: " + text);
+}
 
 }  // namespace veltrane
