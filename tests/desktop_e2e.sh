@@ -25,8 +25,10 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A virtual X server on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+# A virtual X server on a display number it picks itself. It stays up
+# between the runs, as a desktop session's server does, instead of resetting
+# whenever its last client leaves.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
   3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 run_pid=
