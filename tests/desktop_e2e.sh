@@ -165,7 +165,20 @@ ls "$work/lib/"*.htm >/dev/null 2>&1 && fail "cancelled save dialog wrote beside
 start --no-open "$work/big/playlist.m3u"
 if window=$(find_window "Veltrane Progress"); then
   shot scan
-  "$close_window" "$window" || echo "note: the scan ended before the window was closed"
+  if "$close_window" "$window"; then
+    # The window goes away; the run goes on.
+    hidden=0
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name '^Veltrane Progress$' >/dev/null 2>&1 ||
+        { hidden=1; break; }
+      sleep 0.02
+    done
+    [ $hidden -eq 1 ] || fail "the closed window stayed up"
+    kill -0 "$run_pid" 2>/dev/null ||
+      echo "note: the scan may have ended before the window was closed"
+  else
+    echo "note: the scan ended before the window could be closed"
+  fi
 fi
 finish
 [ "$status" -eq 0 ] || fail "closed window: exit $status: $(cat "$work/err")"
