@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The cost of the Qt progress window: one playlist of about 100,000 lines
 # summarised on a virtual X server and without a display, several times
-# each; prints the median wall times and the overhead.
+# each; prints the median and fastest wall times and the overhead.
 #   scripts/desktop-overhead.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -26,8 +26,10 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(head -n 1 "$work/display")
 
-# median SECONDS...: the middle value.
+# median SECONDS...: the middle value; fastest SECONDS...: the least, which
+# the load of other processes on the machine disturbs least.
 median() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+fastest() { printf '%s\n' "$@" | sort -n | head -n 1; }
 
 # One run, its wall time in seconds.
 time_run() {
@@ -45,8 +47,11 @@ for _ in $(seq "$runs"); do
   without_times+=("$(time_run "")")
   with_times+=("$(time_run "$display")")
 done
-without=$(median "${without_times[@]}")
-with=$(median "${with_times[@]}")
-echo "without a display: ${without} s (median of $runs)"
-echo "with the window:   ${with} s (median of $runs)"
-awk -v w="$with" -v o="$without" 'BEGIN {printf "overhead: %.1f %%\n", (w - o) * 100 / o}'
+report() {  # KIND WITHOUT WITH
+  echo "$1: without a display $2 s, with the window $3 s"
+  awk -v w="$3" -v o="$2" -v k="$1" \
+    'BEGIN {printf "%s overhead: %.1f %%\n", k, (w - o) * 100 / o}'
+}
+echo "$runs runs of each, alternating"
+report median "$(median "${without_times[@]}")" "$(median "${with_times[@]}")"
+report fastest "$(fastest "${without_times[@]}")" "$(fastest "${with_times[@]}")"

@@ -72,8 +72,8 @@ QtProgressWindow::QtProgressWindow()
   bar_ = new QWidget(area_);
   bar_->setAutoFillBackground(true);
   bar_->setBackgroundRole(QPalette::Highlight);
-  bar_->setGeometry(0, 0, x_pixels(kBarLaidOutWidthTwips),
-                    y_pixels(kClientHeightTwips));
+  bar_pixels_ = x_pixels(kBarLaidOutWidthTwips);
+  bar_->setGeometry(0, 0, bar_pixels_, y_pixels(kClientHeightTwips));
 }
 
 QtProgressWindow::~QtProgressWindow() = default;
@@ -86,7 +86,10 @@ void QtProgressWindow::Show() {
   form_->move(form_->pos() + centre - form_->frameGeometry().center());
 }
 
-void QtProgressWindow::ResetBar() { SetBarWidth(0); }
+void QtProgressWindow::ResetBar() {
+  bar_pixels_ = 0;
+  SetBarWidth(0);
+}
 
 void QtProgressWindow::UpdateProgress(uint64_t bytes_read,
                                       uint64_t playlist_length) {
@@ -95,8 +98,8 @@ void QtProgressWindow::UpdateProgress(uint64_t bytes_read,
                                      static_cast<double>(playlist_length) *
                                      area_->width());
     // Past the frame the bar is clipped; Qt caps widget sizes anyway.
-    SetBarWidth(static_cast<int>(
-        std::lround(std::min(width, static_cast<float>(QWIDGETSIZE_MAX)))));
+    bar_pixels_ = static_cast<int>(
+        std::lround(std::min(width, static_cast<float>(QWIDGETSIZE_MAX))));
   }
   bool full = bytes_read >= playlist_length;
   if (full || !since_yield_.isValid() ||
@@ -110,6 +113,9 @@ void QtProgressWindow::SetBarWidth(int pixels) {
 }
 
 void QtProgressWindow::Yield() {
+  // The bar is resized here, not at every update, so that the lines read
+  // between two yields cost no window work at all.
+  SetBarWidth(bar_pixels_);
   QCoreApplication::processEvents();
   since_yield_.start();
 }

@@ -33,11 +33,12 @@ class QtProgressWindow : public ProgressWindow {
   // Centres the window on its screen and shows it.
   void Show() override;
   void ResetBar() override;
-  // The bar's width is bytes_read / playlist_length of the frame's inner
-  // width. The window repaints only when that changes by a whole pixel,
-  // and yields to window events at most every kYieldIntervalMs, and once
-  // more when the bar is full.
+  // The bar's width becomes bytes_read / playlist_length of the frame's
+  // inner width. The window yields to its events at most every
+  // kYieldIntervalMs, and once more when the bar is full; the bar is drawn
+  // anew at a yield, and only when its width changed by a whole pixel.
   void UpdateProgress(uint64_t bytes_read, uint64_t playlist_length) override;
+  // Brings the bar to its latest width and handles pending window events.
   void Yield() override;
   WindowHandle Handle() const override;
 
@@ -55,6 +56,7 @@ class QtProgressWindow : public ProgressWindow {
   std::unique_ptr<QWidget> form_;
   QWidget* area_ = nullptr;  // the frame's inner area, which clips the bar
   QWidget* bar_ = nullptr;
+  int bar_pixels_;  // the bar's width as of the last update
   QElapsedTimer since_yield_;
 };
 
