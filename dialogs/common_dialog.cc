@@ -271,7 +271,7 @@ bool CommonDialog::ShowFileDialog(
   record.lpstrDefExt = default_ext + two_nuls;
 
   int32_t confirmed =
-      save ? host_.GetSaveFileNameA(&record) : host_.GetOpenFileNameA(&record);
+      save ? host_.GetSaveFileName(&record) : host_.GetOpenFileName(&record);
   if (confirmed == 0) {
     SetFileResultsToError();
     return false;
@@ -295,8 +295,8 @@ bool CommonDialog::ShowFileDialog(
   osr_extension_ = NulCut(After(chosen, record.nFileExtension));
 
   char short_path[kShortPathBufferLength];
-  uint32_t length = host_.GetShortPathNameA(osr_path_file_, short_path,
-                                            kShortPathBufferLength);
+  uint32_t length = host_.GetShortPathName(osr_path_file_, short_path,
+                                           kShortPathBufferLength);
   // A length that does not fit the buffer is the size the call would
   // need: nothing was written then.
   if (length == 0 || length >= kShortPathBufferLength) {
@@ -338,7 +338,7 @@ int32_t CommonDialog::ShowColor(WindowHandle owner, int32_t rgb_init) {
   record.lpCustColors = static_cast<uint32_t*>(block.address());
   record.Flags = cp_flags_ | ChooseColorRecord::kRgbInit;
 
-  if (host_.ChooseColorA(&record) == 0) return -1;
+  if (host_.ChooseColor(&record) == 0) return -1;
   return static_cast<int32_t>(record.rgbResult);
 }
 
@@ -383,7 +383,7 @@ bool CommonDialog::ShowFont(WindowHandle owner,
   record.nSizeMin = kFontSizeMin;
   record.nSizeMax = kFontSizeMax;
 
-  if (host_.ChooseFontA(&record) == 0) {
+  if (host_.ChooseFont(&record) == 0) {
     SetFontResultsToError();
     return false;
   }
@@ -427,7 +427,7 @@ bool CommonDialog::ShowPrintDialog(WindowHandle owner, uint32_t flags) {
   record.hDC = host_.WindowDC(owner);
   record.Flags = flags;
   record.hInstance = host_.AppInstance();
-  return host_.PrintDlgA(&record) == 1;
+  return host_.PrintDlg(&record) == 1;
 }
 
 }  // namespace veltrane

@@ -76,15 +76,15 @@ class FakeDialogHost : public DialogHost {
   std::vector<size_t> allocation_sizes;
   size_t live_blocks() const { return blocks_.live_blocks(); }
 
-  int32_t GetOpenFileNameA(OpenFileNameRecord* record) override {
+  int32_t GetOpenFileName(OpenFileNameRecord* record) override {
     return AnswerFile(false, record);
   }
-  int32_t GetSaveFileNameA(OpenFileNameRecord* record) override {
+  int32_t GetSaveFileName(OpenFileNameRecord* record) override {
     return AnswerFile(true, record);
   }
 
-  uint32_t GetShortPathNameA(const std::string& long_path, char* buffer,
-                             uint32_t buffer_length) override {
+  uint32_t GetShortPathName(const std::string& long_path, char* buffer,
+                            uint32_t buffer_length) override {
     auto it = short_paths.find(long_path);
     if (it == short_paths.end()) return 0;
     const std::string& short_path = it->second;
@@ -95,7 +95,7 @@ class FakeDialogHost : public DialogHost {
     return static_cast<uint32_t>(short_path.size());
   }
 
-  int32_t ChooseColorA(ChooseColorRecord* record) override {
+  int32_t ChooseColor(ChooseColorRecord* record) override {
     ColorCall call{*record, {}, false};
     if (record->lpCustColors != nullptr) {
       call.custom_colors.assign(record->lpCustColors,
@@ -111,7 +111,7 @@ class FakeDialogHost : public DialogHost {
     return 1;
   }
 
-  int32_t ChooseFontA(ChooseFontRecord* record) override {
+  int32_t ChooseFont(ChooseFontRecord* record) override {
     FontCall call{*record, {}, blocks_.lock_count(last_block_) > 0};
     std::memcpy(&call.font, record->lpLogFont, sizeof call.font);
     font_calls.push_back(call);
@@ -130,7 +130,7 @@ class FakeDialogHost : public DialogHost {
     return 1;
   }
 
-  int32_t PrintDlgA(PrintDlgRecord* record) override {
+  int32_t PrintDlg(PrintDlgRecord* record) override {
     print_calls.push_back(*record);
     if (print_answers.empty()) return 0;
     int32_t answer = print_answers.front();

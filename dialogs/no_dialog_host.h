@@ -11,14 +11,14 @@ namespace veltrane {
 
 class NoDialogHost : public DialogHost {
  public:
-  int32_t GetOpenFileNameA(OpenFileNameRecord*) override { return 0; }
-  int32_t GetSaveFileNameA(OpenFileNameRecord*) override { return 0; }
-  uint32_t GetShortPathNameA(const std::string&, char*, uint32_t) override {
+  int32_t GetOpenFileName(OpenFileNameRecord*) override { return 0; }
+  int32_t GetSaveFileName(OpenFileNameRecord*) override { return 0; }
+  uint32_t GetShortPathName(const std::string&, char*, uint32_t) override {
     return 0;
   }
-  int32_t ChooseColorA(ChooseColorRecord*) override { return 0; }
-  int32_t ChooseFontA(ChooseFontRecord*) override { return 0; }
-  int32_t PrintDlgA(PrintDlgRecord*) override { return 0; }
+  int32_t ChooseColor(ChooseColorRecord*) override { return 0; }
+  int32_t ChooseFont(ChooseFontRecord*) override { return 0; }
+  int32_t PrintDlg(PrintDlgRecord*) override { return 0; }
 
   GlobalHandle GlobalAlloc(uint32_t flags, size_t bytes) override {
     return blocks_.Alloc(flags, bytes);

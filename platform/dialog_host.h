@@ -214,53 +214,54 @@ struct PrintDlgRecord {
   GlobalHandle hSetupTemplate = 0;
 };
 
-// The platform functions behind the dialog object, named after the Windows
-// functions they stand for. The 8-bit ("A") names are real functions, not
-// the character-set macros of the Windows headers, so a Windows host can
-// include those headers without renaming these members. Each dialog is
-// modal, owned by the record's `hwndOwner`, and returns only when the user
-// has closed it. A dialog that cannot be shown behaves as a cancelled one.
+// The platform functions behind the dialog object. Each dialog is modal,
+// owned by the record's `hwndOwner`, and returns only when the user has
+// closed it. A dialog that cannot be shown behaves as a cancelled one.
 class DialogHost {
  public:
-  // GlobalAlloc flags: GMEM_FIXED, GMEM_MOVEABLE, GMEM_ZEROINIT.
+  // GlobalAlloc flags.
+  // GMEM_FIXED
   static constexpr uint32_t kFixedBlock = 0x0;
+  // GMEM_MOVEABLE
   static constexpr uint32_t kMoveableBlock = 0x2;
+  // GMEM_ZEROINIT
   static constexpr uint32_t kZeroInit = 0x40;
 
   virtual ~DialogHost() = default;
 
-  // Nonzero when the user confirmed a choice; then `lpstrFile`, `nFileOffset`,
-  // `nFileExtension` and the OFN_READONLY bit of `Flags` describe it. 0 on
-  // cancel or failure.
-  virtual int32_t GetOpenFileNameA(OpenFileNameRecord* record) = 0;
-  virtual int32_t GetSaveFileNameA(OpenFileNameRecord* record) = 0;
+  // GetOpenFileNameA / GetSaveFileNameA: nonzero when the user confirmed a
+  // choice; then `lpstrFile`, `nFileOffset`, `nFileExtension` and the
+  // OFN_READONLY bit of `Flags` describe it. 0 on cancel or failure.
+  virtual int32_t GetOpenFileName(OpenFileNameRecord* record) = 0;
+  virtual int32_t GetSaveFileName(OpenFileNameRecord* record) = 0;
 
-  // Writes the 8.3 form of `long_path` and a NUL into `buffer` and returns
-  // its length without the NUL; when the buffer is too small, returns the
-  // size needed and writes nothing; 0 on failure (a missing file, or a
-  // system without short names).
-  virtual uint32_t GetShortPathNameA(const std::string& long_path, char* buffer,
-                                     uint32_t buffer_length) = 0;
+  // GetShortPathNameA: writes the 8.3 form of `long_path` and a NUL into
+  // `buffer` and returns its length without the NUL; when the buffer is too
+  // small, returns the size needed and writes nothing; 0 on failure (a
+  // missing file, or a system without short names).
+  virtual uint32_t GetShortPathName(const std::string& long_path, char* buffer,
+                                    uint32_t buffer_length) = 0;
 
-  // Nonzero when the user confirmed; `rgbResult` then holds the colour.
-  virtual int32_t ChooseColorA(ChooseColorRecord* record) = 0;
+  // ChooseColorA: nonzero when the user confirmed; `rgbResult` then holds
+  // the colour.
+  virtual int32_t ChooseColor(ChooseColorRecord* record) = 0;
 
-  // Nonzero when the user confirmed; the LogFontRecord at `lpLogFont` then
-  // describes the font (face name ended by a NUL) and `iPointSize` holds its
-  // size in tenths of a point.
-  virtual int32_t ChooseFontA(ChooseFontRecord* record) = 0;
+  // ChooseFontA: nonzero when the user confirmed; the LogFontRecord at
+  // `lpLogFont` then describes the font (face name ended by a NUL) and
+  // `iPointSize` holds its size in tenths of a point.
+  virtual int32_t ChooseFont(ChooseFontRecord* record) = 0;
 
-  // 1 when the user confirmed. Shows the print-setup dialog when `Flags`
-  // holds PD_PRINTSETUP.
-  virtual int32_t PrintDlgA(PrintDlgRecord* record) = 0;
+  // PrintDlgA: 1 when the user confirmed. Shows the print-setup dialog when
+  // `Flags` holds PD_PRINTSETUP.
+  virtual int32_t PrintDlg(PrintDlgRecord* record) = 0;
 
-  // A new block of `bytes` bytes, 0 when none can be had.
+  // GlobalAlloc: a new block of `bytes` bytes, 0 when none can be had.
   virtual GlobalHandle GlobalAlloc(uint32_t flags, size_t bytes) = 0;
-  // The block's address, nullptr on failure.
+  // GlobalLock: the block's address, nullptr on failure.
   virtual void* GlobalLock(GlobalHandle block) = 0;
-  // True while the block stays locked by an earlier lock.
+  // GlobalUnlock: true while the block stays locked by an earlier lock.
   virtual bool GlobalUnlock(GlobalHandle block) = 0;
-  // 0 on success, else the handle.
+  // GlobalFree: 0 on success, else the handle.
   virtual GlobalHandle GlobalFree(GlobalHandle block) = 0;
 
   // The device context of the system's default printer; 0 when no printer

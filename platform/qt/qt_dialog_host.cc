@@ -155,11 +155,11 @@ bool WriteChosenFiles(const std::vector<std::string>& paths,
   return true;
 }
 
-int32_t QtDialogHost::GetOpenFileNameA(OpenFileNameRecord* record) {
+int32_t QtDialogHost::GetOpenFileName(OpenFileNameRecord* record) {
   return RunFileDialog(record, /*save=*/false);
 }
 
-int32_t QtDialogHost::GetSaveFileNameA(OpenFileNameRecord* record) {
+int32_t QtDialogHost::GetSaveFileName(OpenFileNameRecord* record) {
   return RunFileDialog(record, /*save=*/true);
 }
 
@@ -233,11 +233,11 @@ int32_t QtDialogHost::RunFileDialog(OpenFileNameRecord* record, bool save) {
   return 1;
 }
 
-uint32_t QtDialogHost::GetShortPathNameA(const std::string&, char*, uint32_t) {
+uint32_t QtDialogHost::GetShortPathName(const std::string&, char*, uint32_t) {
   return 0;
 }
 
-int32_t QtDialogHost::ChooseColorA(ChooseColorRecord* record) {
+int32_t QtDialogHost::ChooseColor(ChooseColorRecord* record) {
   QColorDialog dialog(OwnerWidget(record->hwndOwner));
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   if (record->Flags & ChooseColorRecord::kRgbInit) {
@@ -263,7 +263,7 @@ int32_t QtDialogHost::ChooseColorA(ChooseColorRecord* record) {
   return 1;
 }
 
-int32_t QtDialogHost::ChooseFontA(ChooseFontRecord* record) {
+int32_t QtDialogHost::ChooseFont(ChooseFontRecord* record) {
   auto* font = static_cast<LogFontRecord*>(record->lpLogFont);
   if (font == nullptr) return 0;
 
@@ -303,7 +303,7 @@ int32_t QtDialogHost::ChooseFontA(ChooseFontRecord* record) {
   return 1;
 }
 
-int32_t QtDialogHost::PrintDlgA(PrintDlgRecord* record) {
+int32_t QtDialogHost::PrintDlg(PrintDlgRecord* record) {
   QWidget* owner = OwnerWidget(record->hwndOwner);
   const bool setup = record->Flags & PrintDlgRecord::kPrintSetup;
   if ((setup || (record->Flags & PrintDlgRecord::kHidePrintToFile)) &&

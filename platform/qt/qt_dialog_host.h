@@ -31,17 +31,17 @@ class QtDialogHost : public DialogHost {
   // dialog accepts new names even when OFN_FILEMUSTEXIST is set: a summary
   // is usually a new file. OFN_NOCHANGEDIR, OFN_NOVALIDATE, OFN_SHAREAWARE,
   // OFN_NOTESTFILECREATE and OFN_NONETWORKBUTTON have nothing to act on.
-  int32_t GetOpenFileNameA(OpenFileNameRecord* record) override;
-  int32_t GetSaveFileNameA(OpenFileNameRecord* record) override;
+  int32_t GetOpenFileName(OpenFileNameRecord* record) override;
+  int32_t GetSaveFileName(OpenFileNameRecord* record) override;
   // No short names exist: always 0.
-  uint32_t GetShortPathNameA(const std::string& long_path, char* buffer,
-                             uint32_t buffer_length) override;
-  int32_t ChooseColorA(ChooseColorRecord* record) override;
-  int32_t ChooseFontA(ChooseFontRecord* record) override;
+  uint32_t GetShortPathName(const std::string& long_path, char* buffer,
+                            uint32_t buffer_length) override;
+  int32_t ChooseColor(ChooseColorRecord* record) override;
+  int32_t ChooseFont(ChooseFontRecord* record) override;
   // The print dialog, or with PD_PRINTSETUP the page setup dialog. As on
   // Windows, with no printer installed and nothing else to print to (no
   // print-to-file), it says so in a box and fails.
-  int32_t PrintDlgA(PrintDlgRecord* record) override;
+  int32_t PrintDlg(PrintDlgRecord* record) override;
 
   GlobalHandle GlobalAlloc(uint32_t flags, size_t bytes) override;
   void* GlobalLock(GlobalHandle block) override;
