@@ -155,7 +155,8 @@ fi
 # quoted or not.
 mkdir -p "$root/My Lists"
 cp "$root/Music/Lists/mix.m3u" "$root/My Lists/my list.M3U"
-run 0 "$veltrane" "$W\\My Lists\\my" "list.M3U"
+# Wine quotes an argument that holds a blank; these join unquoted.
+run 0 "$veltrane" "$W\\My" "Lists\\my" "list.M3U"
 [ -f "$root/My Lists/my list.htm" ] || fail "unquoted path with blanks: no page"
 rm -f "$root/My Lists/my list.htm"
 run 0 "$veltrane" "$W\\My Lists\\my list.M3U"  # Wine quotes it
