@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-linux clean
+.PHONY: all deps build run test test-linux test-sanitize clean
 
 all: build
 
@@ -21,10 +21,18 @@ build: deps $(BUILD_DIR)/build.ninja
 run: build
 	scripts/run-demo.sh $(BUILD_DIR) "$(PLAYLIST)"
 
-test: test-linux
+test: test-linux test-sanitize
 
 test-linux: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+build-asan/build.ninja: | deps
+	cmake --preset sanitize
+
+test-sanitize: deps build-asan/build.ninja
+	cmake --build build-asan
+	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure
 
 clean:
 	rm -rf $(BUILD_DIR) build-*
