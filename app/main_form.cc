@@ -1,0 +1,89 @@
+#include "app/main_form.h"
+
+#include <exception>
+#include <new>
+
+#include "app/interactive_choice.h"
+#include "app/path_mode.h"
+#include "app/summary_report.h"
+#include "common/run_time_error.h"
+#include "dialogs/common_dialog.h"
+#include "shell/context_menu_switches.h"
+#include "shell/file_association.h"
+#include "tags/mp3_info.h"
+
+namespace veltrane {
+namespace {
+
+// The verb's command quotes "%1", so the playlist's path arrives in quotes.
+std::string WithoutEnclosingQuotes(const std::string& tail) {
+  if (tail.size() >= 2 && tail.front() == '"' && tail.back() == '"')
+    return tail.substr(1, tail.size() - 2);
+  return tail;
+}
+
+// Tells the desktop about the verb however the switch ended.
+class VerbsChangedOnExit {
+ public:
+  explicit VerbsChangedOnExit(ShellNotifier& notifier) : notifier_(notifier) {}
+  ~VerbsChangedOnExit() { notifier_.VerbsChanged(); }
+
+ private:
+  ShellNotifier& notifier_;
+};
+
+}  // namespace
+
+MainForm::MainForm(const Platform& platform) : platform_(platform) {}
+
+ExitStatus MainForm::Load(const std::string& command_tail) {
+  try {
+    // One object of each service for the whole run, in this order.
+    CommonDialog dialog(platform_.dialogs);
+    MP3Info tags(platform_.files);
+    FileAssociation associations(platform_.registry);
+
+    ContextMenuSwitch which;
+    if (ParseContextMenuSwitch(command_tail, &which)) {
+      VerbsChangedOnExit notify(platform_.shell_notifier);
+      RunContextMenuSwitch(which, associations, platform_.process,
+                           platform_.messages, platform_.paths);
+      return kExitDone;
+    }
+
+    platform_.window.Show();
+    std::string tail = WithoutEnclosingQuotes(command_tail);
+    RunValues values;
+    if (tail.empty()) {
+      if (!platform_.dialogs_available) {
+        platform_.messages.Warn(
+            "no playlist given, and no display to ask for one. Usage: "
+            "veltrane PLAYLIST.m3u | /a | /r | /t");
+        return kExitNotAPlaylist;
+      }
+      if (!ChooseFilesInteractively(dialog, platform_.window.Handle(), &values))
+        return kExitDone;
+    } else if (!DeriveRunValues(tail, platform_.paths,
+                                platform_.files.CurrentFolder(), &values)) {
+      return kExitNotAPlaylist;
+    }
+
+    SummaryReport report(platform_.files, platform_.text, platform_.paths,
+                         platform_.window, platform_.messages, tags);
+    report.WriteSummary(values);
+    platform_.page_opener.OpenPage(values.summary_path,
+                                   platform_.window.Handle());
+    return kExitDone;
+  } catch (const RunTimeError& error) {
+    platform_.messages.ShowError(error.Message());
+  } catch (const std::bad_alloc&) {
+    platform_.messages.ShowError(RunTimeError(7, "", "Out of memory").Message());
+  } catch (const std::exception& error) {
+    platform_.messages.ShowError(
+        RunTimeError(51, "", std::string("Internal error: ") + error.what())
+            .Message());
+  }
+  return kExitError;
+}
+
+}  // namespace veltrane

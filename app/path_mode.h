@@ -1,0 +1,24 @@
+#ifndef VELTRANE_APP_PATH_MODE_H_
+#define VELTRANE_APP_PATH_MODE_H_
+
+#include <string>
+#include <string_view>
+
+#include "app/run_values.h"
+#include "platform/path_style.h"
+
+namespace veltrane {
+
+// True when the tail ends in "m3u" or "m3u8", in any case.
+bool EndsLikePlaylist(std::string_view tail);
+
+// Derives the run values from a playlist path given on the command line:
+// the folder up to the last separator (the current folder for a bare name),
+// the name after it, and the summary beside the playlist with "htm" in place
+// of "m3u" or "m3u8". False when the tail is no playlist.
+bool DeriveRunValues(std::string_view tail, const PathStyle& style,
+                     const std::string& current_folder, RunValues* values);
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_APP_PATH_MODE_H_

@@ -1,0 +1,291 @@
+#include "app/summary_report.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "app/entry_path.h"
+#include "app/playlist_reader.h"
+#include "app/size_text.h"
+#include "common/run_time_error.h"
+#include "common/text_encoding.h"
+
+namespace veltrane {
+namespace {
+
+constexpr size_t kFlushSize = 64 * 1024;
+constexpr char kSource[] = "WriteSummary";
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool EndsWithM3u8(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string_view end = path.substr(path.size() - 4);
+  return (end[0] | 0x20) == 'm' && end[1] == '3' && (end[2] | 0x20) == 'u' &&
+         end[3] == '8';
+}
+
+RunTimeError FileFailure(const FileError& error, const std::string& what) {
+  return RunTimeError(error.number, kSource, error.description + ": " + what);
+}
+
+// Removes the temporary page on every way out but success.
+class TemporaryFile {
+ public:
+  TemporaryFile(FileSystem& files, std::string path)
+      : files_(files), path_(std::move(path)) {}
+  ~TemporaryFile() {
+    if (!path_.empty()) files_.Remove(path_);
+  }
+  const std::string& path() const { return path_; }
+  void Keep() { path_.clear(); }
+
+ private:
+  FileSystem& files_;
+  std::string path_;
+};
+
+}  // namespace
+
+bool ParseExtinfSeconds(std::string_view extinf_line, int64_t* seconds) {
+  if (extinf_line.size() < 8) return false;
+  std::string_view rest = extinf_line.substr(8);
+  size_t comma = rest.find(',');
+  if (comma == std::string_view::npos) return false;
+  std::string_view field = rest.substr(0, comma);
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+    field.remove_prefix(1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+    field.remove_suffix(1);
+  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+  // Digits with at most one decimal point and at least one digit; no signs,
+  // exponents or hex that the number parser would otherwise take.
+  bool digit_seen = false;
+  bool point_seen = false;
+  for (char c : field) {
+    if (c >= '0' && c <= '9') {
+      digit_seen = true;
+    } else if (c == '.' && !point_seen) {
+      point_seen = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digit_seen) return false;
+  double value = 0;
+  auto result =
+      std::from_chars(field.data(), field.data() + field.size(), value);
+  if (result.ec != std::errc() || result.ptr != field.data() + field.size())
+    return false;
+  double rounded = std::nearbyint(value);
+  if (rounded > std::numeric_limits<int32_t>::max()) return false;
+  *seconds = static_cast<int64_t>(rounded);
+  return true;
+}
+
+SummaryReport::SummaryReport(FileSystem& files, const TextConventions& text,
+                             const PathStyle& paths, ProgressWindow& window,
+                             Messages& messages, MP3Info& tags)
+    : files_(files),
+      text_(text),
+      paths_(paths),
+      window_(window),
+      messages_(messages),
+      tags_(tags) {}
+
+void SummaryReport::WriteSummary(const RunValues& values) {
+  window_.ResetBar();
+  window_.Yield();
+
+  FileError error;
+  std::unique_ptr<InputFile> playlist =
+      files_.OpenForReading(values.playlist_path, &error);
+  if (!playlist)
+    throw FileFailure(error, "cannot read the playlist " + values.playlist_path);
+  if (values.summary_path == values.playlist_path ||
+      files_.IsSameFile(values.summary_path, values.playlist_path)) {
+    throw RunTimeError(kErrorPathFileAccess, kSource,
+                       "Path/File access error: the summary would replace "
+                       "the playlist " + values.playlist_path);
+  }
+
+  std::string temporary_path;
+  std::unique_ptr<OutputFile> summary = files_.CreateTemporaryBeside(
+      values.summary_path, &temporary_path, &error);
+  if (!summary)
+    throw FileFailure(error, "cannot write the summary " + values.summary_path);
+  TemporaryFile temporary(files_, temporary_path);
+
+  WritePage(values, *playlist, *summary);
+  if (!summary->Close(&error))
+    throw FileFailure(error, "cannot write the summary " + values.summary_path);
+  summary.reset();
+  playlist.reset();
+  if (!files_.Replace(temporary.path(), values.summary_path, &error))
+    throw FileFailure(error, "cannot write the summary " + values.summary_path);
+  temporary.Keep();
+}
+
+void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
+                              OutputFile& summary) {
+  summary_ = &summary;
+  pending_.clear();
+  thousands_separator_ = text_.ThousandsSeparator();
+  current_folder_ = files_.CurrentFolder();
+  folder_ = values.playlist_folder;
+  absolute_folder_ = IsAbsolutePath(folder_, paths_)
+                         ? folder_
+                         : current_folder_ + folder_;
+  utf8_playlist_ = EndsWithM3u8(values.playlist_path);
+
+  const uint64_t playlist_length = playlist.Size();
+  PlaylistReader reader(playlist);
+
+  std::string playlist_path_text = HtmlEscape(text_.ToUtf8(values.playlist_path));
+  Emit("<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>Playlist summary for ");
+  Emit(HtmlEscape(text_.ToUtf8(values.playlist_name)));
+  Emit("</title>\r\n</head>\r\n<body>\r\n<h1><a href=\"");
+  Emit(FileUrl(text_.PathBytesForUrl(values.playlist_path), current_folder_,
+               paths_));
+  Emit("\">");
+  Emit(playlist_path_text);
+  Emit("</a></h1>\r\n<table border=1>\r\n"
+       "<tr><th>Artist</th><th>Title</th><th>Album</th>"
+       "<th>Length (m:ss)</th><th>File Size</th><th>Filename</th></tr>\r\n");
+
+  Totals totals;
+  bool shaded = true;  // the first row is shaded, then every other one
+  uint64_t line_number = 0;
+  std::string line;
+  std::string entry_line;
+  while (!reader.AtEnd()) {
+    line.clear();
+    bool playlist_ended = false;
+    while (!StartsWith(line, "#EXTINF")) {
+      reader.ReadLine(&line);
+      ++line_number;
+      if (line_number == 1 && reader.had_byte_order_mark())
+        utf8_playlist_ = true;
+      window_.UpdateProgress(reader.bytes_read(), playlist_length);
+      if (reader.AtEnd()) {
+        playlist_ended = true;
+        break;
+      }
+    }
+    if (playlist_ended) break;
+    reader.ReadLine(&entry_line);
+    ++line_number;
+    window_.UpdateProgress(reader.bytes_read(), playlist_length);
+    WriteSong(line, entry_line, line_number, shaded, &totals);
+    shaded = !shaded;
+  }
+
+  Emit("<tr><th>Totals:</th><th>");
+  Emit(std::to_string(totals.songs));
+  Emit(totals.songs == 1 ? " song" : " songs");
+  Emit("</th><th></th><th>");
+  Emit(TotalTimeText(totals.seconds));
+  Emit("</th><th>");
+  Emit(HtmlEscape(FindMByteAmount(totals.bytes, thousands_separator_)));
+  Emit("</th><th></th></tr>\r\n</table><br>\r\n<b>Playlist created at ");
+  Emit(HtmlEscape(text_.TimeStamp()));
+  Emit(" by Veltrane 1.0</b><br>\r\n<small>&copy; Veltrane</small>\r\n"
+       "</body>\r\n</html>\r\n");
+  Flush();
+  summary_ = nullptr;
+}
+
+void SummaryReport::WriteSong(std::string_view extinf_line,
+                              const std::string& entry_line,
+                              uint64_t entry_line_number, bool shaded,
+                              Totals* totals) {
+  ++totals->songs;
+  int64_t seconds = 0;
+  bool has_length = ParseExtinfSeconds(extinf_line, &seconds);
+  if (has_length) totals->seconds += seconds;
+
+  SongLocation song =
+      ResolveEntry(entry_line, folder_, absolute_folder_, paths_);
+  std::string size_text;
+  std::string artist, title, album;
+  if (song.kind == SongLocation::kLocalFile) {
+    FileError error;
+    std::unique_ptr<InputFile> file = files_.OpenForReading(song.path, &error);
+    if (file) {
+      uint64_t size = file->Size();
+      file.reset();
+      totals->bytes += size;
+      size_text = FindKByteAmount(size, thousands_separator_);
+      tags_.GetTagInfo(song.path);
+      artist = text_.ToUtf8(tags_.Artist());
+      title = text_.ToUtf8(tags_.SongName());
+      album = text_.ToUtf8(tags_.Album());
+    } else {
+      size_text = "missing";
+      messages_.Warn("line " + std::to_string(entry_line_number) +
+                     " of the playlist: cannot open " +
+                     PlaylistText(song.path) + " (" + error.description +
+                     "); its row shows \"missing\"");
+    }
+  }
+
+  const char* cell = shaded ? "</td><td bgcolor=#E0E0E0>" : "</td><td>";
+  Emit(shaded ? "<tr><td bgcolor=#E0E0E0>" : "<tr><td>");
+  Emit(HtmlEscape(artist));
+  Emit(cell);
+  Emit(HtmlEscape(title));
+  Emit(cell);
+  Emit(HtmlEscape(album));
+  Emit(cell);
+  if (has_length) Emit(SongLengthText(seconds));
+  Emit(cell);
+  Emit(HtmlEscape(size_text));
+  Emit(cell);
+  std::string shown = HtmlEscape(PlaylistText(song.path));
+  switch (song.kind) {
+    case SongLocation::kLocalFile:
+      Emit("<a href=\"");
+      Emit(LinkTo(song.path));
+      Emit("\">");
+      Emit(shown);
+      Emit("</a>");
+      break;
+    case SongLocation::kWebUrl:
+      Emit("<a href=\"");
+      Emit(shown);
+      Emit("\">");
+      Emit(shown);
+      Emit("</a>");
+      break;
+    case SongLocation::kOtherUrl:
+      Emit(shown);
+      break;
+  }
+  Emit("</td></tr>\r\n");
+}
+
+std::string SummaryReport::PlaylistText(std::string_view text) const {
+  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text) : text_.ToUtf8(text);
+}
+
+std::string SummaryReport::LinkTo(const std::string& path) const {
+  return FileUrl(utf8_playlist_ ? path : text_.PathBytesForUrl(path),
+                 current_folder_, paths_);
+}
+
+void SummaryReport::Emit(std::string_view text) {
+  pending_.append(text);
+  if (pending_.size() >= kFlushSize) Flush();
+}
+
+void SummaryReport::Flush() {
+  if (pending_.empty()) return;
+  if (!summary_->Write(pending_.data(), pending_.size()))
+    throw RunTimeError(57, kSource, "Device I/O error writing the summary");
+  pending_.clear();
+}
+
+}  // namespace veltrane

@@ -1,0 +1,73 @@
+// The page itself: reads the playlist line by line and writes one row per
+// song as it goes, then the totals. Nothing but the current line and the
+// running totals is held in memory.
+#ifndef VELTRANE_APP_SUMMARY_REPORT_H_
+#define VELTRANE_APP_SUMMARY_REPORT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/run_values.h"
+#include "platform/desktop.h"
+#include "platform/file_system.h"
+#include "platform/path_style.h"
+#include "platform/text.h"
+#include "tags/mp3_info.h"
+
+namespace veltrane {
+
+class SummaryReport {
+ public:
+  SummaryReport(FileSystem& files, const TextConventions& text,
+                const PathStyle& paths, ProgressWindow& window,
+                Messages& messages, MP3Info& tags);
+
+  // Writes the summary page of the playlist. The page appears at
+  // `summary_path` complete or not at all: it is written beside it under a
+  // temporary name and renamed over it at the end. Throws RunTimeError.
+  void WriteSummary(const RunValues& values);
+
+ private:
+  struct Totals {
+    int64_t songs = 0;
+    int64_t seconds = 0;
+    uint64_t bytes = 0;
+  };
+
+  void WritePage(const RunValues& values, InputFile& playlist,
+                 OutputFile& summary);
+  void WriteSong(std::string_view extinf_line, const std::string& entry_line,
+                 uint64_t entry_line_number, bool shaded, Totals* totals);
+  // Playlist text as UTF-8 for the page.
+  std::string PlaylistText(std::string_view text) const;
+  std::string LinkTo(const std::string& path) const;
+  void Emit(std::string_view text);
+  void Flush();
+
+  FileSystem& files_;
+  const TextConventions& text_;
+  const PathStyle& paths_;
+  ProgressWindow& window_;
+  Messages& messages_;
+  MP3Info& tags_;
+
+  // Per run.
+  OutputFile* summary_ = nullptr;
+  std::string pending_;
+  std::string thousands_separator_;
+  std::string current_folder_;
+  std::string folder_;
+  std::string absolute_folder_;
+  bool utf8_playlist_ = false;
+};
+
+// The seconds field of an "#EXTINF" line: the text between its first eight
+// characters and the first comma, a whole or decimal number rounded half to
+// even. False when there is no comma, no number, or a negative or too large
+// one.
+bool ParseExtinfSeconds(std::string_view extinf_line, int64_t* seconds);
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_APP_SUMMARY_REPORT_H_

@@ -1,0 +1,333 @@
+#include "app/summary_report.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/test_doubles.h"
+#include "common/run_time_error.h"
+#include "platform/virtual_file_system.h"
+#include "tags/id3v1_writer.h"
+
+namespace veltrane {
+namespace {
+
+std::vector<std::string> Lines(const std::string& page) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = page.find("\r\n", start)) != std::string::npos;
+       start = end + 2)
+    lines.push_back(page.substr(start, end - start));
+  EXPECT_EQ(start, page.size()) << "every line ends in CR LF";
+  return lines;
+}
+
+std::string Song(size_t size, std::string_view artist, std::string_view title,
+                 std::string_view album) {
+  return std::string(size - 128, '\xFF') +
+         MakeId3v1Tag(title, artist, album, "1999", "", 17);
+}
+
+class SummaryReportTest : public testing::Test {
+ protected:
+  // Writes the summary of `playlist` saved as /music/rock.m3u and returns the
+  // page's lines.
+  std::vector<std::string> Summarise(const std::string& playlist,
+                                     const std::string& name = "rock.m3u") {
+    files_.AddFile("/music/" + name, playlist);
+    RunValues values{"/music/" + name, name, "/music/", "/music/rock.htm"};
+    report_.WriteSummary(values);
+    return Lines(files_.Contents("/music/rock.htm"));
+  }
+
+  // The song rows of a page: the lines between the column titles and the
+  // totals.
+  static std::vector<std::string> Rows(const std::vector<std::string>& page) {
+    return std::vector<std::string>(page.begin() + 9, page.end() - 6);
+  }
+  static std::string Totals(const std::vector<std::string>& page) {
+    return page[page.size() - 6];
+  }
+
+  VirtualFileSystem files_;
+  FixedTextConventions text_;
+  RecordingProgress progress_;
+  RecordingMessages messages_;
+  MP3Info tags_{files_};
+  SummaryReport report_{files_, text_, kPosixPaths, progress_, messages_, tags_};
+};
+
+TEST_F(SummaryReportTest, WritesThePageLineByLine) {
+  files_.AddFile("/music/a.mp3",
+                 Song(2048, "Queen", "Bohemian <Rhapsody>", "A & B"));
+  files_.AddFile("/music/sub/b.mp3",
+                 Song(1572864, "Bj\xF6rk", "J\xF3ga", "Homogenic"));
+  std::vector<std::string> page = Summarise(
+      "#EXTM3U\r\n"
+      "#EXTINF:185,Queen - Bohemian Rhapsody\r\n"
+      "a.mp3\r\n"
+      "#EXTINF:60,Bjork - Joga\r\n"
+      "sub/b.mp3\r\n"
+      "#EXTINF:4000,Nobody - Gone\r\n"
+      "missing.mp3\r\n");
+
+  const std::vector<std::string> expected = {
+      "<html>",
+      "<head>",
+      "<meta charset=\"utf-8\">",
+      "<title>Playlist summary for rock.m3u</title>",
+      "</head>",
+      "<body>",
+      "<h1><a href=\"file:///music/rock.m3u\">/music/rock.m3u</a></h1>",
+      "<table border=1>",
+      "<tr><th>Artist</th><th>Title</th><th>Album</th><th>Length (m:ss)</th>"
+      "<th>File Size</th><th>Filename</th></tr>",
+      "<tr><td bgcolor=#E0E0E0>Queen</td><td bgcolor=#E0E0E0>Bohemian "
+      "&lt;Rhapsody&gt;</td><td bgcolor=#E0E0E0>A &amp; B</td>"
+      "<td bgcolor=#E0E0E0>3:05</td><td bgcolor=#E0E0E0>2 KB</td>"
+      "<td bgcolor=#E0E0E0><a href=\"file:///music/a.mp3\">/music/a.mp3</a>"
+      "</td></tr>",
+      "<tr><td>Bj\xC3\xB6rk</td><td>J\xC3\xB3ga</td><td>Homogenic</td>"
+      "<td>1:00</td><td>1,536 KB</td>"
+      "<td><a href=\"file:///music/sub/b.mp3\">/music/sub/b.mp3</a></td></tr>",
+      "<tr><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td>"
+      "<td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>66:40</td>"
+      "<td bgcolor=#E0E0E0>missing</td><td bgcolor=#E0E0E0>"
+      "<a href=\"file:///music/missing.mp3\">/music/missing.mp3</a></td></tr>",
+      "<tr><th>Totals:</th><th>3 songs</th><th></th><th>1:10:45</th>"
+      "<th>2 MB</th><th></th></tr>",
+      "</table><br>",
+      "<b>Playlist created at 3/14/2005 4:05:09 PM by Veltrane 1.0</b><br>",
+      "<small>&copy; Veltrane</small>",
+      "</body>",
+      "</html>",
+  };
+  ASSERT_EQ(expected.size(), page.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(expected[i], page[i]) << "line " << i + 1;
+
+  ASSERT_EQ(1u, messages_.warnings.size());
+  EXPECT_NE(std::string::npos, messages_.warnings[0].find("line 7"));
+  EXPECT_NE(std::string::npos,
+            messages_.warnings[0].find("/music/missing.mp3"));
+}
+
+TEST_F(SummaryReportTest, CountsSongsAndTotals) {
+  struct Case {
+    const char* playlist;
+    const char* totals;
+  } cases[] = {
+      {"", "<tr><th>Totals:</th><th>0 songs</th><th></th><th>0:00</th>"
+           "<th> MB</th><th></th></tr>"},
+      {"#EXTM3U\r\n# a comment\r\n\r\nsong.mp3\r\n",
+       "<tr><th>Totals:</th><th>0 songs</th><th></th><th>0:00</th>"
+       "<th> MB</th><th></th></tr>"},
+      {"#EXTINF:59,x\r\nnone.mp3\r\n",
+       "<tr><th>Totals:</th><th>1 song</th><th></th><th>0:59</th>"
+       "<th> MB</th><th></th></tr>"},
+      // A last "#EXTINF" line without an entry is no song.
+      {"#EXTINF:59,x\r\nnone.mp3\r\n#EXTINF:100,y\r\n",
+       "<tr><th>Totals:</th><th>1 song</th><th></th><th>0:59</th>"
+       "<th> MB</th><th></th></tr>"},
+      {"#EXTINF:1,only\r\n",
+       "<tr><th>Totals:</th><th>0 songs</th><th></th><th>0:00</th>"
+       "<th> MB</th><th></th></tr>"},
+      // Unknown (-1), no number, no comma and too large add nothing.
+      {"#EXTINF:-1,a\r\nx\r\n#EXTINF:abc,b\r\nx\r\n#EXTINF:3600\r\nx\r\n"
+       "#EXTINF:99999999999,c\r\nx\r\n#EXTINF:,d\r\nx\r\n#EXT\r\nx\r\n"
+       "#EXTINF:3599,e\r\nx\r\n",
+       "<tr><th>Totals:</th><th>6 songs</th><th></th><th>59:59</th>"
+       "<th> MB</th><th></th></tr>"},
+      {"#EXTINF:122.5,a\r\nx\r\n#EXTINF: 123.5 ,b\r\nx\r\n",
+       "<tr><th>Totals:</th><th>2 songs</th><th></th><th>4:06</th>"
+       "<th> MB</th><th></th></tr>"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> page = Summarise(c.playlist);
+    EXPECT_EQ(c.totals, Totals(page)) << c.playlist;
+  }
+}
+
+TEST_F(SummaryReportTest, LengthCells) {
+  std::vector<std::string> rows = Rows(Summarise(
+      "#EXTINF:-1,a\r\nx\r\n#EXTINF:abc,b\r\nx\r\n#EXTINF:185\r\nx\r\n"
+      "#EXTINF:122.5,c\r\nx\r\n#EXTINF:0,d\r\nx\r\n"));
+  ASSERT_EQ(5u, rows.size());
+  const char* cells[] = {"</td><td bgcolor=#E0E0E0></td>", "</td><td></td>",
+                         "</td><td bgcolor=#E0E0E0></td>",
+                         "</td><td>2:02</td>", "</td><td bgcolor=#E0E0E0>0:00</td>"};
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_NE(std::string::npos, rows[i].find(cells[i])) << rows[i];
+}
+
+TEST_F(SummaryReportTest, RowsAlternateShadingFromTheFirst) {
+  std::vector<std::string> rows = Rows(Summarise(
+      "#EXTINF:1,a\r\nx\r\n#EXTINF:1,b\r\nx\r\n#EXTINF:1,c\r\nx\r\n"));
+  ASSERT_EQ(3u, rows.size());
+  EXPECT_EQ(0u, rows[0].find("<tr><td bgcolor=#E0E0E0>"));
+  EXPECT_EQ(0u, rows[1].find("<tr><td>"));
+  EXPECT_EQ(0u, rows[2].find("<tr><td bgcolor=#E0E0E0>"));
+  EXPECT_EQ(std::string::npos, rows[1].find("bgcolor"));
+}
+
+TEST_F(SummaryReportTest, EveryLineEndCountsAndTheBarEndsFull) {
+  const char* playlists[] = {
+      "#EXTINF:1,a\r\nx.mp3\r\n#EXTINF:2,b\r\ny.mp3\r\n",
+      "#EXTINF:1,a\nx.mp3\n#EXTINF:2,b\ny.mp3\n",
+      "#EXTINF:1,a\rx.mp3\r#EXTINF:2,b\ry.mp3\r",
+      "#EXTINF:1,a\r\nx.mp3\n#EXTINF:2,b\ry.mp3",
+      "\xEF\xBB\xBF#EXTINF:1,a\r\nx.mp3\r\n#EXTINF:2,b\r\ny.mp3\r\n",
+  };
+  for (const char* playlist : playlists) {
+    std::vector<std::string> page = Summarise(playlist);
+    EXPECT_EQ(2u, Rows(page).size()) << playlist;
+    EXPECT_NE(std::string::npos, Rows(page)[1].find("/music/y.mp3"));
+    ASSERT_EQ(4u, progress_.updates.size()) << playlist;
+    EXPECT_EQ(progress_.updates.back().second, progress_.updates.back().first);
+    EXPECT_EQ(std::string(playlist).size(), progress_.updates.back().second);
+  }
+}
+
+TEST_F(SummaryReportTest, TwoTenCharacterLinesFillHalfThenAll) {
+  Summarise("#EXTINF:1,\r\n0123456789\r\n");
+  ASSERT_EQ(2u, progress_.updates.size());
+  EXPECT_EQ(12u, progress_.updates[0].first);
+  EXPECT_EQ(24u, progress_.updates[1].first);
+  EXPECT_EQ(24u, progress_.updates[1].second);
+  EXPECT_EQ(1, progress_.resets);
+}
+
+TEST_F(SummaryReportTest, LinksUrlsOnlyForWebSchemes) {
+  std::vector<std::string> rows = Rows(Summarise(
+      "#EXTINF:-1,r\r\nhttp://radio.example/a?x=1&y=\"2\"\r\n"
+      "#EXTINF:-1,j\r\njavascript://x%0Aalert(1)\r\n"));
+  ASSERT_EQ(2u, rows.size());
+  EXPECT_NE(std::string::npos,
+            rows[0].find("<a href=\"http://radio.example/a?x=1&amp;y=&quot;2"
+                         "&quot;\">http://radio.example/a?x=1&amp;y=&quot;2"
+                         "&quot;</a></td></tr>"));
+  EXPECT_NE(std::string::npos,
+            rows[1].find("<td>javascript://x%0Aalert(1)</td></tr>"));
+  EXPECT_EQ(std::string::npos, rows[1].find("<a "));
+  EXPECT_TRUE(messages_.warnings.empty()) << "URLs are not opened";
+}
+
+TEST_F(SummaryReportTest, EscapesHostileNamesAndTags) {
+  files_.AddFile("/music/<b>&\"'%00#.mp3",
+                 Song(1024, "<script>alert(1)</script>", "\"quoted\" 'single'",
+                      "\xE2\x80\xAE" "RTL"));
+  std::vector<std::string> page =
+      Summarise("#EXTINF:1,x\r\n<b>&\"'%00#.mp3\r\n", "<i>&.m3u");
+  EXPECT_EQ("<title>Playlist summary for &lt;i&gt;&amp;.m3u</title>", page[3]);
+  std::string row = Rows(page)[0];
+  EXPECT_NE(std::string::npos,
+            row.find("&lt;script&gt;alert(1)&lt;/script&gt;"));
+  EXPECT_NE(std::string::npos, row.find("&quot;quoted&quot; &#39;single&#39;"));
+  EXPECT_NE(std::string::npos,
+            row.find("<a href=\"file:///music/%3Cb%3E%26%22%27%2500%23.mp3\">"
+                     "/music/&lt;b&gt;&amp;&quot;&#39;%00#.mp3</a>"));
+  for (const std::string& line : page)
+    EXPECT_EQ(std::string::npos, line.find("<script")) << line;
+}
+
+TEST_F(SummaryReportTest, ReadsUtf8PlaylistsAsUtf8) {
+  files_.AddFile("/music/\xC3\xA9t\xC3\xA9.mp3", Song(1024, "a", "b", "c"));
+  std::vector<std::string> page =
+      Summarise("#EXTINF:1,x\r\n\xC3\xA9t\xC3\xA9.mp3\r\n", "rock.m3u8");
+  EXPECT_NE(std::string::npos,
+            Rows(page)[0].find(">/music/\xC3\xA9t\xC3\xA9.mp3</a>"));
+  EXPECT_TRUE(messages_.warnings.empty());
+}
+
+TEST_F(SummaryReportTest, ReplacesAnExistingSummary) {
+  files_.AddFile("/music/rock.htm", "old page");
+  Summarise("");
+  EXPECT_EQ(0u, files_.Contents("/music/rock.htm").find("<html>"));
+  EXPECT_EQ(2u, files_.files().size()) << "no temporary file is left";
+}
+
+TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
+  struct Case {
+    const char* name;
+    void (*arrange)(VirtualFileSystem*);
+    int number;
+  } cases[] = {
+      {"playlist missing",
+       [](VirtualFileSystem* files) { files->Remove("/music/rock.m3u"); },
+       kErrorFileNotFound},
+      {"playlist unreadable",
+       [](VirtualFileSystem* files) {
+         files->AddUnopenable("/music/rock.m3u",
+                              {kErrorPermissionDenied, "Permission denied"});
+       },
+       kErrorPermissionDenied},
+      {"folder not writable",
+       [](VirtualFileSystem* files) { files->MakeReadOnlyFolder("/music/"); },
+       kErrorPermissionDenied},
+      {"disk full on close",
+       [](VirtualFileSystem* files) { files->FailNextClose(); }, 61},
+  };
+  for (const Case& c : cases) {
+    VirtualFileSystem files;
+    files.AddFile("/music/rock.m3u", "#EXTINF:1,a\r\nx.mp3\r\n");
+    files.AddFile("/music/rock.htm", "old page");
+    c.arrange(&files);
+    MP3Info tags(files);
+    SummaryReport report(files, text_, kPosixPaths, progress_, messages_, tags);
+    try {
+      report.WriteSummary(
+          {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(c.number, error.number()) << c.name;
+      EXPECT_NE(std::string::npos, error.Message().find("/music/rock."))
+          << c.name << ": " << error.Message();
+    }
+    EXPECT_EQ("old page", files.Contents("/music/rock.htm")) << c.name;
+    for (const auto& [path, contents] : files.files())
+      EXPECT_EQ(std::string::npos, path.find(".tmp")) << c.name << ": " << path;
+  }
+}
+
+TEST_F(SummaryReportTest, RefusesToWriteOverThePlaylist) {
+  files_.AddFile("/music/rock.m3u", "#EXTINF:1,a\r\nx.mp3\r\n");
+  EXPECT_THROW(report_.WriteSummary({"/music/rock.m3u", "rock.m3u", "/music/",
+                                     "/music/rock.m3u"}),
+               RunTimeError);
+  EXPECT_EQ("#EXTINF:1,a\r\nx.mp3\r\n", files_.Contents("/music/rock.m3u"));
+}
+
+TEST_F(SummaryReportTest, OpensEachSongOnceForItsSizeAndOnceForItsTag) {
+  files_.AddFile("/music/a.mp3", Song(1024, "a", "b", "c"));
+  Summarise("#EXTINF:1,a\r\na.mp3\r\n");
+  EXPECT_EQ(3, files_.open_count());  // the playlist, the size, the tag
+}
+
+TEST(ExtinfSecondsTest, ParsesTheSecondsField) {
+  struct Case {
+    const char* line;
+    bool valid;
+    int64_t seconds;
+  } cases[] = {
+      {"#EXTINF:185,a", true, 185},   {"#EXTINF:0,a", true, 0},
+      {"#EXTINF:122.5,a", true, 122}, {"#EXTINF:123.5,a", true, 124},
+      {"#EXTINF: 7 ,a", true, 7},     {"#EXTINF:+7,a", true, 7},
+      {"#EXTINF:2147483647,a", true, 2147483647},
+      {"#EXTINF:2147483648,a", false, 0},
+      {"#EXTINF:-1,a", false, 0},     {"#EXTINF:,a", false, 0},
+      {"#EXTINF:1e3,a", false, 0},    {"#EXTINF:0x10,a", false, 0},
+      {"#EXTINF:.,a", false, 0},      {"#EXTINF:1.2.3,a", false, 0},
+      {"#EXTINF:185", false, 0},      {"#EXTINF", false, 0},
+      {"#EXTINF:nan,a", false, 0},    {"#EXTINF:inf,a", false, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t seconds = 0;
+    EXPECT_EQ(c.valid, ParseExtinfSeconds(c.line, &seconds)) << c.line;
+    if (c.valid) {
+      EXPECT_EQ(c.seconds, seconds) << c.line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veltrane

@@ -1,0 +1,102 @@
+// The program on Linux: options, then the run on the command tail with the
+// Qt desktop when a display can be used and the terminal otherwise.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/main_form.h"
+#include "platform/posix/desktop_entry.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/posix_text.h"
+#include "platform/posix/sqlite_registry.h"
+#include "platform/posix/terminal_desktop.h"
+#include "platform/posix/xdg_page_opener.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: veltrane [--no-open] [--] [PLAYLIST.m3u]\n"
+    "       veltrane /a | /r | /t\n"
+    "\n"
+    "Writes an HTML summary of an extended M3U playlist next to it (same name,\n"
+    "ending \"htm\") and opens it in the browser. With no playlist, asks for the\n"
+    "playlist and the page in file dialogs.\n"
+    "\n"
+    "  /a         add \"Generate Playlist\" to the right-click menu of playlists\n"
+    "  /r         remove it\n"
+    "  /t         toggle it and say which was done\n"
+    "  --no-open  write the page but do not open it\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool open_page = true;
+  int first = 1;
+  for (; first < argc; ++first) {
+    const char* option = argv[first];
+    if (std::strcmp(option, "--") == 0) {
+      ++first;
+      break;
+    }
+    if (std::strcmp(option, "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(option, "--version") == 0) {
+      std::puts("Veltrane 1.0");
+      return 0;
+    }
+    if (std::strcmp(option, "--no-open") == 0) {
+      open_page = false;
+      continue;
+    }
+    if (std::strncmp(option, "--", 2) == 0) {
+      std::fprintf(stderr, "veltrane: unknown option %s\n%s", option, kUsage);
+      return veltrane::kExitNotAPlaylist;
+    }
+    break;
+  }
+  // The rest is the command tail, joined with single blanks so that a path
+  // with blanks given unquoted arrives whole.
+  std::string tail;
+  for (int i = first; i < argc; ++i) {
+    if (i > first) tail += ' ';
+    tail += argv[i];
+  }
+
+  veltrane::PosixFileSystem files;
+  veltrane::PosixTextConventions text;
+  veltrane::SqliteRegistry registry(veltrane::SqliteRegistry::DefaultPath());
+  veltrane::PosixProcessInfo process;
+  veltrane::XdgPageOpener xdg_opener;
+  veltrane::NoPageOpener no_opener;
+  veltrane::DesktopEntryNotifier notifier(registry);
+
+  // Desktop session: the terminal stand-ins when there is no display.
+  veltrane::TerminalProgress terminal_progress(stderr);
+  veltrane::ConsoleMessages console_messages;
+  veltrane::NoDialogHost no_dialogs;
+  veltrane::ProgressWindow* window = &terminal_progress;
+  veltrane::Messages* messages = &console_messages;
+  veltrane::DialogHost* dialogs = &no_dialogs;
+  bool dialogs_available = false;
+
+  veltrane::Platform platform{
+      files,
+      text,
+      registry,
+      *dialogs,
+      *window,
+      *messages,
+      open_page ? static_cast<veltrane::PageOpener&>(xdg_opener) : no_opener,
+      process,
+      notifier,
+      veltrane::kPosixPaths,
+      dialogs_available};
+  veltrane::MainForm form(platform);
+  return form.Load(tail);
+}

@@ -1,0 +1,22 @@
+// Conversions between the 8-bit texts found in playlists and ID3v1 tags and
+// the UTF-8 that pages are written in.
+#ifndef VELTRANE_COMMON_TEXT_ENCODING_H_
+#define VELTRANE_COMMON_TEXT_ENCODING_H_
+
+#include <string>
+#include <string_view>
+
+namespace veltrane {
+
+bool IsValidUtf8(std::string_view text);
+
+// Windows-1252, the code page ID3v1 tags are written in in practice. The
+// five bytes it leaves undefined map to the C1 controls of the same value.
+std::string Windows1252ToUtf8(std::string_view text);
+
+// UTF-8 stays as it is; anything else is read as Windows-1252.
+std::string Utf8OrWindows1252ToUtf8(std::string_view text);
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_COMMON_TEXT_ENCODING_H_

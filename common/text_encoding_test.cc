@@ -1,0 +1,42 @@
+#include "common/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace veltrane {
+namespace {
+
+TEST(TextEncodingTest, RecognisesUtf8) {
+  struct Case {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"plain ascii", true},
+      {"Bj\xC3\xB6rk", true},
+      {"\xE2\x82\xAC", true},          // euro sign
+      {"\xF0\x9F\x8E\xB5", true},      // musical note, four bytes
+      {"Bj\xF6rk", false},             // Windows-1252 o-umlaut
+      {"\xC0\xAF", false},             // overlong slash
+      {"\xED\xA0\x80", false},         // surrogate half
+      {"\xE2\x82", false},             // cut short
+      {"\xF4\x90\x80\x80", false},     // past U+10FFFF
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.valid, IsValidUtf8(c.text)) << c.text;
+}
+
+TEST(TextEncodingTest, ReadsWindows1252) {
+  EXPECT_EQ("Bj\xC3\xB6rk", Windows1252ToUtf8("Bj\xF6rk"));
+  EXPECT_EQ("\xE2\x82\xAC 5", Windows1252ToUtf8("\x80 5"));
+  EXPECT_EQ("\xC2\xA9", Windows1252ToUtf8("\xA9"));
+  EXPECT_EQ("\xC2\x81", Windows1252ToUtf8("\x81"));  // undefined: C1 control
+  EXPECT_EQ(std::string("a\0b", 3), Windows1252ToUtf8(std::string("a\0b", 3)));
+}
+
+TEST(TextEncodingTest, KeepsUtf8AndConvertsTheRest) {
+  EXPECT_EQ("Bj\xC3\xB6rk", Utf8OrWindows1252ToUtf8("Bj\xC3\xB6rk"));
+  EXPECT_EQ("Bj\xC3\xB6rk", Utf8OrWindows1252ToUtf8("Bj\xF6rk"));
+}
+
+}  // namespace
+}  // namespace veltrane

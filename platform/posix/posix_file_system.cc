@@ -1,0 +1,176 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "common/run_time_error.h"
+
+namespace veltrane {
+namespace {
+
+class PosixInputFile : public InputFile {
+ public:
+  PosixInputFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~PosixInputFile() override { close(fd_); }
+
+  long long Read(char* buffer, size_t size) override {
+    for (;;) {
+      ssize_t count = read(fd_, buffer, size);
+      if (count >= 0 || errno != EINTR) return count;
+    }
+  }
+  uint64_t Size() const override { return size_; }
+  bool ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    size_t done = 0;
+    while (done < size) {
+      ssize_t count = pread(fd_, buffer + done, size - done,
+                            static_cast<off_t>(offset + done));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) return false;
+      done += static_cast<size_t>(count);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+};
+
+class PosixOutputFile : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool Write(const char* data, size_t size) override {
+    while (size > 0) {
+      ssize_t count = write(fd_, data, size);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) {
+        write_errno_ = count < 0 ? errno : ENOSPC;
+        return false;
+      }
+      data += count;
+      size -= static_cast<size_t>(count);
+    }
+    return true;
+  }
+
+  bool Close(FileError* error) override {
+    int failure = write_errno_;
+    if (fsync(fd_) != 0 && failure == 0 && errno != EINVAL) failure = errno;
+    if (close(fd_) != 0 && failure == 0) failure = errno;
+    fd_ = -1;
+    if (failure == 0) return true;
+    *error = FileErrorFromErrno(failure);
+    return false;
+  }
+
+ private:
+  int fd_;
+  int write_errno_ = 0;
+};
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+FileError FileErrorFromErrno(int error_number) {
+  switch (error_number) {
+    case ENOENT:
+      return {kErrorFileNotFound, "File not found"};
+    case ENOTDIR:
+      return {kErrorPathNotFound, "Path not found"};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return {kErrorPermissionDenied, "Permission denied"};
+    case ENOSPC:
+    case EDQUOT:
+      return {61, "Disk full"};
+    case ENAMETOOLONG:
+      return {kErrorBadFileName, "Bad file name or number"};
+    default:
+      return {kErrorPathFileAccess,
+              std::string("Path/File access error (") + strerror(error_number) +
+                  ")"};
+  }
+}
+
+std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
+    const std::string& path, FileError* error) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer. Anything that is
+  // not a regular file is refused right after.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    *error = FileErrorFromErrno(errno);
+    return nullptr;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    bool folder = S_ISDIR(info.st_mode);
+    close(fd);
+    *error = {kErrorPathFileAccess, folder ? "Path/File access error (a folder)"
+                                           : "Path/File access error (not a "
+                                             "regular file)"};
+    return nullptr;
+  }
+  // Back to blocking reads for the regular file.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(info.st_size));
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryBeside(
+    const std::string& target, std::string* temporary_path, FileError* error) {
+  std::string pattern = FolderOf(target) + ".veltrane-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *error = FileErrorFromErrno(errno);
+    return nullptr;
+  }
+  // mkostemp makes the file private; a page is as readable as any new file.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  *temporary_path = name.data();
+  return std::make_unique<PosixOutputFile>(fd);
+}
+
+bool PosixFileSystem::Replace(const std::string& from, const std::string& to,
+                              FileError* error) {
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = FileErrorFromErrno(errno);
+  return false;
+}
+
+void PosixFileSystem::Remove(const std::string& path) { unlink(path.c_str()); }
+
+bool PosixFileSystem::IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::string PosixFileSystem::CurrentFolder() {
+  char* folder = getcwd(nullptr, 0);
+  if (!folder) return "/";
+  std::string result = folder;
+  free(folder);
+  if (result.empty() || result.back() != '/') result += '/';
+  return result;
+}
+
+}  // namespace veltrane

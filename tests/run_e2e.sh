@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The program as a user runs it on Linux without a display: path mode, the
+# options, exit statuses and what is left on disk after each kind of failure.
+#   run_e2e.sh BUILD_DIR
+set -u
+build=$(cd "$1" && pwd)
+veltrane=$build/veltrane
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+unset DISPLAY WAYLAND_DISPLAY
+export VELTRANE_CLASSES=$work/classes.sqlite XDG_DATA_HOME=$work/data
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run EXPECTED_STATUS ARGS...: runs the program, keeps stdout and stderr.
+run() {
+  local expected=$1; shift
+  "$veltrane" "$@" >"$work/out" 2>"$work/err" </dev/null
+  local status=$?
+  [ $status -eq "$expected" ] || fail "veltrane $* exited $status, not $expected: $(cat "$work/err")"
+}
+
+expect_in() {  # FILE TEXT
+  grep -qF -- "$2" "$1" || fail "$1 lacks: $2"
+}
+
+"$build/make_library" "$work/lib" --demo >/dev/null || fail "demo library"
+lib=$work/lib
+
+# Path mode writes the page beside the playlist.
+run 0 --no-open "$lib/playlist.m3u"
+page=$lib/playlist.htm
+[ -f "$page" ] || fail "no page written"
+expect_in "$page" '<meta charset="utf-8">'
+expect_in "$page" '<title>Playlist summary for playlist.m3u</title>'
+expect_in "$page" "<h1><a href=\"file://$lib/playlist.m3u\">$lib/playlist.m3u</a></h1>"
+expect_in "$page" '</html>'
+rows=$(grep -c '^<tr><td' "$page")
+entries=$(grep -c '^#EXTINF' "$lib/playlist.m3u")
+[ "$rows" -eq "$entries" ] || fail "$rows rows for $entries entries"
+grep -q $'\r$' "$page" || fail "page lines do not end in CR LF"
+grep -q 'missing' "$work/err" || fail "no warning for a missing song"
+
+# A bare name is a playlist in the current folder; the tail is joined with
+# blanks so a path with blanks arrives whole.
+mkdir -p "$work/My Lists"
+cp "$lib/playlist.m3u" "$work/My Lists/my list.M3U"
+(cd "$work/My Lists" && "$veltrane" --no-open "my list.M3U" 2>/dev/null) ||
+  fail "bare name in the current folder"
+[ -f "$work/My Lists/my list.htm" ] || fail "bare name: no page"
+run 0 --no-open "$work/My Lists/my" "list.M3U"
+run 0 --no-open "\"$work/My Lists/my list.M3U\""  # as the verb quotes it
+
+# Not a playlist: silent, status 2, nothing written.
+run 2 --no-open "$lib/song.mp3"
+[ -s "$work/err" ] && fail "not a playlist was not silent"
+run 2 --no-open /A
+run 2 --bogus-option
+
+# Options.
+run 0 --help
+expect_in "$work/out" "Usage: veltrane"
+run 0 --version
+expect_in "$work/out" "Veltrane 1.0"
+
+# No playlist and no display: a usage hint.
+run 2
+expect_in "$work/err" "Usage: veltrane"
+
+# A missing playlist: the error, status 1, nothing written.
+run 1 --no-open "$work/none/none.m3u"
+expect_in "$work/err" "Run-time error 53: File not found"
+[ -e "$work/none/none.htm" ] && fail "page written for a missing playlist"
+
+# An unwritable folder: the error, and the old page survives untouched.
+if [ "$(id -u)" -ne 0 ]; then
+  mkdir "$work/ro" && cp "$lib/playlist.m3u" "$work/ro/x.m3u"
+  echo "old" > "$work/ro/x.htm"
+  chmod a-w "$work/ro"
+  run 1 --no-open "$work/ro/x.m3u"
+  expect_in "$work/err" "Run-time error 70: Permission denied"
+  [ "$(cat "$work/ro/x.htm")" = old ] || fail "old page changed"
+  chmod u+w "$work/ro"
+fi
+# A page that is a folder cannot be replaced; no temporary file stays.
+mkdir -p "$work/dirpage/x.htm" && cp "$lib/playlist.m3u" "$work/dirpage/x.m3u"
+run 1 --no-open "$work/dirpage/x.m3u"
+expect_in "$work/err" "Run-time error"
+[ -z "$(ls -A "$work/dirpage/x.htm")" ] || fail "folder page changed"
+[ "$(ls -A "$work/dirpage" | wc -l)" -eq 2 ] || fail "temporary file left: $(ls -A "$work/dirpage")"
+
+echo "run_e2e: $failures failed"
+[ $failures -eq 0 ]
