@@ -34,8 +34,8 @@ bool ChooseFilesInteractively(CommonDialog& dialog, WindowHandle owner,
   dialog.set_OSPHideReadOnly(true);
   dialog.set_OSPPathMustExist(true);
   dialog.set_OSPPromptIfExists(true);
-  dialog.ShowSave(owner, "", chosen.playlist_folder, filter_names,
-                  filter_types, 1, "htm", "Save Output As");
+  dialog.ShowSave(owner, "", chosen.playlist_folder, filter_names, filter_types,
+                  1, "htm", "Save Output As");
   if (NothingChosen(dialog.OSRPathFile())) return false;
   chosen.summary_path = dialog.OSRPathFile();
 

@@ -26,8 +26,8 @@ constexpr uint32_t kFontDialogFlags =
     ChooseFontRecord::kScreenFonts | ChooseFontRecord::kPrinterFonts |
     ChooseFontRecord::kInitToLogFont | ChooseFontRecord::kEffects |
     ChooseFontRecord::kLimitSize | ChooseFontRecord::kForceFontExist;
-constexpr uint8_t kDefaultCharSet = 1;     // DEFAULT_CHARSET
-constexpr uint8_t kRomanFamily = 16;       // FF_ROMAN | DEFAULT_PITCH
+constexpr uint8_t kDefaultCharSet = 1;  // DEFAULT_CHARSET
+constexpr uint8_t kRomanFamily = 16;    // FF_ROMAN | DEFAULT_PITCH
 constexpr int32_t kFontSizeMin = 1;
 constexpr int32_t kFontSizeMax = 255;
 
@@ -222,14 +222,11 @@ bool CommonDialog::ShowOpen(WindowHandle owner,
                         filter_index, default_ext, dialog_title, multi);
 }
 
-bool CommonDialog::ShowSave(WindowHandle owner,
-                            const std::string& default_file_name,
-                            const std::string& default_folder,
-                            const FilterList& filter_names,
-                            const FilterList& filter_types,
-                            int16_t filter_index,
-                            const std::string& default_ext,
-                            const std::string& dialog_title) {
+bool CommonDialog::ShowSave(
+    WindowHandle owner, const std::string& default_file_name,
+    const std::string& default_folder, const FilterList& filter_names,
+    const FilterList& filter_types, int16_t filter_index,
+    const std::string& default_ext, const std::string& dialog_title) {
   return ShowFileDialog("ShowSave", /*save=*/true, owner, default_file_name,
                         default_folder, filter_names, filter_types,
                         filter_index, default_ext, dialog_title,
@@ -273,8 +270,8 @@ bool CommonDialog::ShowFileDialog(
   if (multi) record.Flags |= OpenFileNameRecord::kAllowMultiSelect;
   record.lpstrDefExt = default_ext + two_nuls;
 
-  int32_t confirmed = save ? host_.GetSaveFileName(&record)
-                           : host_.GetOpenFileName(&record);
+  int32_t confirmed =
+      save ? host_.GetSaveFileName(&record) : host_.GetOpenFileName(&record);
   if (confirmed == 0) {
     SetFileResultsToError();
     return false;
@@ -328,7 +325,8 @@ void CommonDialog::SetFileResultsToError() {
 int32_t CommonDialog::ShowColor(WindowHandle owner, int32_t rgb_init) {
   // Custom colours are not kept: every dialog starts from 16 black ones.
   const uint32_t custom_colors[16] = {};
-  LockedGlobalBlock block(host_, DialogHost::kMoveableBlock | DialogHost::kZeroInit,
+  LockedGlobalBlock block(host_,
+                          DialogHost::kMoveableBlock | DialogHost::kZeroInit,
                           sizeof custom_colors);
   if (block.address() == nullptr) return -1;
   std::memcpy(block.address(), custom_colors, sizeof custom_colors);
@@ -396,8 +394,7 @@ bool CommonDialog::ShowFont(WindowHandle owner,
       size > std::numeric_limits<int16_t>::max()) {
     throw RunTimeError(kOverflowError, "ShowFont", kOverflowDescription);
   }
-  font_name_ =
-      NulCut(std::string(font.lfFaceName, LogFontRecord::kFaceSize));
+  font_name_ = NulCut(std::string(font.lfFaceName, LogFontRecord::kFaceSize));
   font_size_ = static_cast<int16_t>(size);
   font_bold_ = font.lfWeight >= LogFontRecord::kBoldWeight;
   font_italic_ = font.lfItalic != 0;

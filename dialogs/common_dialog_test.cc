@@ -191,8 +191,7 @@ TEST_F(CommonDialogTest, FilterBoundsMustAgree) {
         if (save) {
           dialog_.ShowSave(kOwner, "", "", c.names, c.types, 1, "", "");
         } else {
-          dialog_.ShowOpen(kOwner, "", "", c.names, c.types, 1, "", "",
-                           false);
+          dialog_.ShowOpen(kOwner, "", "", c.names, c.types, 1, "", "", false);
         }
         ADD_FAILURE() << "no error raised";
       } catch (const RunTimeError& error) {
@@ -453,16 +452,16 @@ TEST_F(CommonDialogTest, FontResults) {
     int16_t size;
   };
   const FontCase cases[] = {
-      {400, 120, false, 12}, {600, 105, false, 10}, {700, 115, true, 12},
-      {800, 125, true, 12},  {400, 126, false, 13}, {400, -125, false, -12},
+      {400, 120, false, 12},   {600, 105, false, 10}, {700, 115, true, 12},
+      {800, 125, true, 12},    {400, 126, false, 13}, {400, -125, false, -12},
       {400, -135, false, -14},
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.tenths);
     host_.font_answers.push_back(FakeDialogHost::FontAnswer{
         "Courier New", c.weight, c.tenths, true, false, true});
-    EXPECT_TRUE(dialog_.ShowFont(kOwner, "Arial", 10, false, false, false,
-                                 false));
+    EXPECT_TRUE(
+        dialog_.ShowFont(kOwner, "Arial", 10, false, false, false, false));
     EXPECT_EQ(dialog_.FontName(), "Courier New");
     EXPECT_EQ(dialog_.FontSize(), c.size);
     EXPECT_EQ(dialog_.FontBold(), c.bold);
@@ -529,7 +528,8 @@ TEST_F(CommonDialogTest, ChosenSizeBeyondSixteenBitsOverflowsAndFreesTheBlock) {
 
 TEST_F(CommonDialogTest, FontWithoutABlockShowsNoDialog) {
   host_.fail_allocations = true;
-  EXPECT_FALSE(dialog_.ShowFont(kOwner, "Arial", 10, true, false, false, false));
+  EXPECT_FALSE(
+      dialog_.ShowFont(kOwner, "Arial", 10, true, false, false, false));
   EXPECT_EQ(dialog_.FontName(), "Error");
   EXPECT_TRUE(host_.font_calls.empty());
 }

@@ -33,19 +33,32 @@ using InstanceHandle = std::uintptr_t;
 
 // OPENFILENAMEA. Also the `Flags` bits the hosts act on.
 struct OpenFileNameRecord {
-  static constexpr uint32_t kReadOnly = 0x1;                // OFN_READONLY
-  static constexpr uint32_t kOverwritePrompt = 0x2;         // OFN_OVERWRITEPROMPT
-  static constexpr uint32_t kHideReadOnly = 0x4;            // OFN_HIDEREADONLY
-  static constexpr uint32_t kNoChangeDir = 0x8;             // OFN_NOCHANGEDIR
-  static constexpr uint32_t kNoValidate = 0x100;            // OFN_NOVALIDATE
-  static constexpr uint32_t kAllowMultiSelect = 0x200;      // OFN_ALLOWMULTISELECT
-  static constexpr uint32_t kPathMustExist = 0x800;         // OFN_PATHMUSTEXIST
-  static constexpr uint32_t kFileMustExist = 0x1000;        // OFN_FILEMUSTEXIST
-  static constexpr uint32_t kCreatePrompt = 0x2000;         // OFN_CREATEPROMPT
-  static constexpr uint32_t kShareAware = 0x4000;           // OFN_SHAREAWARE
-  static constexpr uint32_t kNoTestFileCreate = 0x10000;    // OFN_NOTESTFILECREATE
-  static constexpr uint32_t kNoNetworkButton = 0x20000;     // OFN_NONETWORKBUTTON
-  static constexpr uint32_t kNoDereferenceLinks = 0x100000; // OFN_NODEREFERENCELINKS
+  // OFN_READONLY
+  static constexpr uint32_t kReadOnly = 0x1;
+  // OFN_OVERWRITEPROMPT
+  static constexpr uint32_t kOverwritePrompt = 0x2;
+  // OFN_HIDEREADONLY
+  static constexpr uint32_t kHideReadOnly = 0x4;
+  // OFN_NOCHANGEDIR
+  static constexpr uint32_t kNoChangeDir = 0x8;
+  // OFN_NOVALIDATE
+  static constexpr uint32_t kNoValidate = 0x100;
+  // OFN_ALLOWMULTISELECT
+  static constexpr uint32_t kAllowMultiSelect = 0x200;
+  // OFN_PATHMUSTEXIST
+  static constexpr uint32_t kPathMustExist = 0x800;
+  // OFN_FILEMUSTEXIST
+  static constexpr uint32_t kFileMustExist = 0x1000;
+  // OFN_CREATEPROMPT
+  static constexpr uint32_t kCreatePrompt = 0x2000;
+  // OFN_SHAREAWARE
+  static constexpr uint32_t kShareAware = 0x4000;
+  // OFN_NOTESTFILECREATE
+  static constexpr uint32_t kNoTestFileCreate = 0x10000;
+  // OFN_NONETWORKBUTTON
+  static constexpr uint32_t kNoNetworkButton = 0x20000;
+  // OFN_NODEREFERENCELINKS
+  static constexpr uint32_t kNoDereferenceLinks = 0x100000;
 
   uint32_t lStructSize = 0;
   WindowHandle hwndOwner = 0;
@@ -80,11 +93,16 @@ struct OpenFileNameRecord {
 // CHOOSECOLORA. Colours are COLORREFs: red in the low byte, then green,
 // then blue.
 struct ChooseColorRecord {
-  static constexpr uint32_t kRgbInit = 0x1;          // CC_RGBINIT
-  static constexpr uint32_t kFullOpen = 0x2;         // CC_FULLOPEN
-  static constexpr uint32_t kPreventFullOpen = 0x4;  // CC_PREVENTFULLOPEN
-  static constexpr uint32_t kSolidColor = 0x80;      // CC_SOLIDCOLOR
-  static constexpr uint32_t kAnyColor = 0x100;       // CC_ANYCOLOR
+  // CC_RGBINIT
+  static constexpr uint32_t kRgbInit = 0x1;
+  // CC_FULLOPEN
+  static constexpr uint32_t kFullOpen = 0x2;
+  // CC_PREVENTFULLOPEN
+  static constexpr uint32_t kPreventFullOpen = 0x4;
+  // CC_SOLIDCOLOR
+  static constexpr uint32_t kSolidColor = 0x80;
+  // CC_ANYCOLOR
+  static constexpr uint32_t kAnyColor = 0x100;
 
   uint32_t lStructSize = 0;
   WindowHandle hwndOwner = 0;
@@ -101,9 +119,12 @@ struct ChooseColorRecord {
 // LOGFONTA, byte for byte: 60 bytes, so that it is copied into and out of
 // a global block as it stands.
 struct LogFontRecord {
-  static constexpr int32_t kNormalWeight = 400;  // FW_NORMAL
-  static constexpr int32_t kBoldWeight = 700;    // FW_BOLD
-  static constexpr size_t kFaceSize = 32;        // LF_FACESIZE
+  // FW_NORMAL
+  static constexpr int32_t kNormalWeight = 400;
+  // FW_BOLD
+  static constexpr int32_t kBoldWeight = 700;
+  // LF_FACESIZE
+  static constexpr size_t kFaceSize = 32;
 
   int32_t lfHeight;
   int32_t lfWidth;
@@ -124,13 +145,20 @@ static_assert(sizeof(LogFontRecord) == 60, "LOGFONTA is 60 bytes");
 
 // CHOOSEFONTA.
 struct ChooseFontRecord {
-  static constexpr uint32_t kScreenFonts = 0x1;          // CF_SCREENFONTS
-  static constexpr uint32_t kPrinterFonts = 0x2;         // CF_PRINTERFONTS
-  static constexpr uint32_t kInitToLogFont = 0x40;       // CF_INITTOLOGFONTSTRUCT
-  static constexpr uint32_t kEffects = 0x100;            // CF_EFFECTS
-  static constexpr uint32_t kLimitSize = 0x2000;         // CF_LIMITSIZE
-  static constexpr uint32_t kForceFontExist = 0x10000;   // CF_FORCEFONTEXIST
-  static constexpr uint16_t kRegularFontType = 0x400;    // REGULAR_FONTTYPE
+  // CF_SCREENFONTS
+  static constexpr uint32_t kScreenFonts = 0x1;
+  // CF_PRINTERFONTS
+  static constexpr uint32_t kPrinterFonts = 0x2;
+  // CF_INITTOLOGFONTSTRUCT
+  static constexpr uint32_t kInitToLogFont = 0x40;
+  // CF_EFFECTS
+  static constexpr uint32_t kEffects = 0x100;
+  // CF_LIMITSIZE
+  static constexpr uint32_t kLimitSize = 0x2000;
+  // CF_FORCEFONTEXIST
+  static constexpr uint32_t kForceFontExist = 0x10000;
+  // REGULAR_FONTTYPE
+  static constexpr uint16_t kRegularFontType = 0x400;
 
   uint32_t lStructSize = 0;
   WindowHandle hwndOwner = 0;
@@ -154,11 +182,16 @@ struct ChooseFontRecord {
 
 // PRINTDLGA.
 struct PrintDlgRecord {
-  static constexpr uint32_t kPrintSetup = 0x40;            // PD_PRINTSETUP
-  static constexpr uint32_t kNoSelection = 0x4;            // PD_NOSELECTION
-  static constexpr uint32_t kNoPageNums = 0x8;             // PD_NOPAGENUMS
-  static constexpr uint32_t kHidePrintToFile = 0x100000;   // PD_HIDEPRINTTOFILE
-  static constexpr uint32_t kNoNetworkButton = 0x200000;   // PD_NONETWORKBUTTON
+  // PD_PRINTSETUP
+  static constexpr uint32_t kPrintSetup = 0x40;
+  // PD_NOSELECTION
+  static constexpr uint32_t kNoSelection = 0x4;
+  // PD_NOPAGENUMS
+  static constexpr uint32_t kNoPageNums = 0x8;
+  // PD_HIDEPRINTTOFILE
+  static constexpr uint32_t kHidePrintToFile = 0x100000;
+  // PD_NONETWORKBUTTON
+  static constexpr uint32_t kNoNetworkButton = 0x200000;
 
   uint32_t lStructSize = 0;
   WindowHandle hwndOwner = 0;
@@ -187,9 +220,12 @@ struct PrintDlgRecord {
 class DialogHost {
  public:
   // GlobalAlloc flags.
-  static constexpr uint32_t kFixedBlock = 0x0;     // GMEM_FIXED
-  static constexpr uint32_t kMoveableBlock = 0x2;  // GMEM_MOVEABLE
-  static constexpr uint32_t kZeroInit = 0x40;      // GMEM_ZEROINIT
+  // GMEM_FIXED
+  static constexpr uint32_t kFixedBlock = 0x0;
+  // GMEM_MOVEABLE
+  static constexpr uint32_t kMoveableBlock = 0x2;
+  // GMEM_ZEROINIT
+  static constexpr uint32_t kZeroInit = 0x40;
 
   virtual ~DialogHost() = default;
 

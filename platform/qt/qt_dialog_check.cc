@@ -26,8 +26,10 @@ void PrintFileResults(const veltrane::CommonDialog& dialog) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: veltrane_dialog_check "
-               "open|save|color|font|print|printsetup\n", stderr);
+    std::fputs(
+        "usage: veltrane_dialog_check "
+        "open|save|color|font|print|printsetup\n",
+        stderr);
     return 2;
   }
   std::unique_ptr<veltrane::QtDesktop> desktop =
@@ -50,16 +52,16 @@ int main(int argc, char** argv) {
                                 "Check Open", false);
     PrintFileResults(dialog);
   } else if (which == "save") {
-    confirmed = dialog.ShowSave(owner, "", "", names, types, 1, "m3u",
-                                "Check Save");
+    confirmed =
+        dialog.ShowSave(owner, "", "", names, types, 1, "m3u", "Check Save");
     PrintFileResults(dialog);
   } else if (which == "color") {
     int32_t color = dialog.ShowColor(owner, 0x0000FF);
     confirmed = color != -1;
     std::printf("Color=%d\n", color);
   } else if (which == "font") {
-    confirmed = dialog.ShowFont(owner, "DejaVu Sans", 12, true, false, false,
-                                false);
+    confirmed =
+        dialog.ShowFont(owner, "DejaVu Sans", 12, true, false, false, false);
     std::printf("FontName=%s\nFontSize=%d\nFontBold=%d\n",
                 dialog.FontName().c_str(), dialog.FontSize(),
                 dialog.FontBold());

@@ -308,9 +308,10 @@ int32_t QtDialogHost::PrintDlg(PrintDlgRecord* record) {
   const bool setup = record->Flags & PrintDlgRecord::kPrintSetup;
   if ((setup || (record->Flags & PrintDlgRecord::kHidePrintToFile)) &&
       !PrintersInstalled()) {
-    QMessageBox::warning(owner, setup ? QPageSetupDialog::tr("Page Setup")
-                                      : QPrintDialog::tr("Print"),
-                         kNoPrinterText);
+    QMessageBox::warning(
+        owner,
+        setup ? QPageSetupDialog::tr("Page Setup") : QPrintDialog::tr("Print"),
+        kNoPrinterText);
     return 0;
   }
   QPrinter printer;

@@ -189,9 +189,7 @@ TEST_F(QtDialogHostTest, SaveDialogAcceptsANewNameAndAddsTheExtension) {
 }
 
 TEST_F(QtDialogHostTest, CancelGivesTheErrorResults) {
-  AnswerNextDialog([](QWidget* dialog) {
-    Reject(dialog);
-  });
+  AnswerNextDialog([](QWidget* dialog) { Reject(dialog); });
   EXPECT_FALSE(Open());
   EXPECT_EQ(dialog_.OSRPathFile(), "Error");
   EXPECT_EQ(dialog_.OSRFile(), "Error");
@@ -264,9 +262,7 @@ TEST_F(QtDialogHostTest, ColorDialogStartsAtTheInitialColour) {
   });
   EXPECT_EQ(dialog_.ShowColor(Owner(), 0x0080FF), 0x030201);
 
-  AnswerNextDialog([](QWidget* dialog) {
-    Reject(dialog);
-  });
+  AnswerNextDialog([](QWidget* dialog) { Reject(dialog); });
   EXPECT_EQ(dialog_.ShowColor(Owner(), 0x0080FF), -1);
 }
 
@@ -308,9 +304,7 @@ TEST_F(QtDialogHostTest, FontDialogStartsAtTheDefaultsAndReturnsTheChoice) {
   EXPECT_TRUE(dialog_.FontUnderline());
   EXPECT_FALSE(dialog_.FontStrikeThru());
 
-  AnswerNextDialog([](QWidget* dialog) {
-    Reject(dialog);
-  });
+  AnswerNextDialog([](QWidget* dialog) { Reject(dialog); });
   EXPECT_FALSE(dialog_.ShowFont(Owner(), "x", 10, false, false, false, false));
   EXPECT_EQ(dialog_.FontName(), "Error");
 }

@@ -95,8 +95,8 @@ void QtProgressWindow::UpdateProgress(uint64_t bytes_read,
                                      static_cast<double>(playlist_length) *
                                      area_->width());
     // Past the frame the bar is clipped; Qt caps widget sizes anyway.
-    SetBarWidth(static_cast<int>(std::lround(
-        std::min(width, static_cast<float>(QWIDGETSIZE_MAX)))));
+    SetBarWidth(static_cast<int>(
+        std::lround(std::min(width, static_cast<float>(QWIDGETSIZE_MAX)))));
   }
   bool full = bytes_read >= playlist_length;
   if (full || !since_yield_.isValid() ||

@@ -18,7 +18,7 @@ TEST(QtProgressWindowTest, TwipsBecomePixelsAtTheScreensResolution) {
     int pixels;
   };
   const TwipsCase cases[] = {
-      {3744, 96, 1, 250}, {252, 96, 1, 17},   {3732, 96, 1, 249},
+      {3744, 96, 1, 250},  {252, 96, 1, 17},  {3732, 96, 1, 249},
       {3744, 120, 1, 312}, {252, 120, 1, 21}, {3744, 192, 2, 250},
       {12, 96, 1, 1},
   };
