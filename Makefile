@@ -6,7 +6,6 @@ CMAKE_FLAGS ?=
 <<<<<<< HEAD
 .PHONY: all deps build run test test-linux test-sanitize windows test-windows fuzz bench clean
 =======
-.PHONY: all deps build run test test-linux test-sanitize windows test-windows fuzz bench clean
 
 all: build
 
