@@ -3,9 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-<<<<<<< HEAD
 .PHONY: all deps build run test test-linux test-sanitize windows test-windows fuzz bench clean
-=======
 
 all: build
 
