@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-linux test-sanitize fuzz clean
+.PHONY: all deps build run test test-linux test-sanitize fuzz bench clean
 
 all: build
 
@@ -53,6 +53,15 @@ fuzz: deps build-fuzz/build.ninja
 	    -artifact_prefix=build-fuzz/artifacts/$$f- \
 	    build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
 	done
+
+# Speed and memory against a floor program and a TagLib reader, optimised
+# build, warm cache. Prints a table; nothing here is pass or fail.
+build-bench/build.ninja: | deps
+	cmake --preset bench
+
+bench: deps build-bench/build.ninja
+	cmake --build build-bench
+	bench/run_bench.sh build-bench
 
 clean:
 	rm -rf $(BUILD_DIR) build-*
