@@ -110,6 +110,12 @@ FileError FileErrorFromErrno(int error_number) {
 
 std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
     const std::string& path, FileError* error) {
+  // The system would read such a name only up to its NUL byte, which names
+  // another file.
+  if (path.find('\0') != std::string::npos) {
+    *error = {kErrorBadFileName, "Bad file name or number"};
+    return nullptr;
+  }
   // O_NONBLOCK: opening a FIFO must not wait for a writer. Anything that is
   // not a regular file is refused right after.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
