@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-linux test-sanitize fuzz bench clean
+.PHONY: all deps build run test test-linux test-sanitize windows test-windows fuzz bench clean
 
 all: build
 
@@ -21,10 +21,23 @@ build: deps $(BUILD_DIR)/build.ninja
 run: build
 	scripts/run-demo.sh $(BUILD_DIR) "$(PLAYLIST)"
 
-test: test-linux test-sanitize
+test: test-linux test-sanitize test-windows
 
 test-linux: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+# The Windows build: mingw-w64 cross compiler, tests under Wine.
+WINDOWS_BUILD_DIR ?= build-windows
+
+$(WINDOWS_BUILD_DIR)/build.ninja: | deps
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVELTRANE_QT=OFF
+
+windows: deps $(WINDOWS_BUILD_DIR)/build.ninja
+	cmake --build $(WINDOWS_BUILD_DIR)
+
+test-windows: windows
+	scripts/test-windows.sh $(WINDOWS_BUILD_DIR)
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 build-asan/build.ninja: | deps

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main_form.h"
+#include "dialogs/no_dialog_host.h"
 #include "platform/posix/desktop_entry.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
@@ -13,6 +14,9 @@
 #include "platform/posix/sqlite_registry.h"
 #include "platform/posix/terminal_desktop.h"
 #include "platform/posix/xdg_page_opener.h"
+#if VELTRANE_WITH_QT
+#include "platform/qt/qt_desktop.h"
+#endif
 
 namespace {
 
@@ -74,9 +78,8 @@ int main(int argc, char** argv) {
   veltrane::PosixProcessInfo process;
   veltrane::XdgPageOpener xdg_opener;
   veltrane::NoPageOpener no_opener;
-  veltrane::DesktopEntryNotifier notifier(registry);
 
-  // Desktop session: the terminal stand-ins when there is no display.
+  // The terminal stands in for the desktop when there is no display.
   veltrane::TerminalProgress terminal_progress(stderr);
   veltrane::ConsoleMessages console_messages;
   veltrane::NoDialogHost no_dialogs;
@@ -84,6 +87,17 @@ int main(int argc, char** argv) {
   veltrane::Messages* messages = &console_messages;
   veltrane::DialogHost* dialogs = &no_dialogs;
   bool dialogs_available = false;
+#if VELTRANE_WITH_QT
+  std::unique_ptr<veltrane::QtDesktop> desktop =
+      veltrane::QtDesktop::Start(argc, argv);
+  if (desktop) {
+    window = &desktop->window();
+    messages = &desktop->messages();
+    dialogs = &desktop->dialogs();
+    dialogs_available = true;
+  }
+#endif
+  veltrane::DesktopEntryNotifier notifier(registry, *messages);
 
   veltrane::Platform platform{
       files,

@@ -1,0 +1,46 @@
+#include "app/interactive_choice.h"
+
+#include <string>
+
+namespace veltrane {
+
+namespace {
+
+// What a cancelled or failed dialog leaves in OSRPathFile.
+bool NothingChosen(const std::string& path_file) {
+  return path_file.empty() || path_file == CommonDialog::kErrorResult;
+}
+
+}  // namespace
+
+bool ChooseFilesInteractively(CommonDialog& dialog, WindowHandle owner,
+                              RunValues* values) {
+  FilterList filter_names{1, {"M3U Playlist (*.m3u)"}};
+  FilterList filter_types{1, {"*.m3u"}};
+  dialog.set_OSPFileMustExist(true);
+  dialog.set_OSPHideReadOnly(true);
+  dialog.set_OSPPathMustExist(true);
+  dialog.ShowOpen(owner, "", "", filter_names, filter_types, 1, "m3u",
+                  "Browse for Playlist", /*multi=*/false);
+  if (NothingChosen(dialog.OSRPathFile())) return false;
+
+  RunValues chosen;
+  chosen.playlist_path = dialog.OSRPathFile();
+  chosen.playlist_name = dialog.OSRFile();
+  chosen.playlist_folder = dialog.OSRPath();
+
+  filter_names.items[0] = "HTML Document (*.htm)";
+  filter_types.items[0] = "*.htm";
+  dialog.set_OSPHideReadOnly(true);
+  dialog.set_OSPPathMustExist(true);
+  dialog.set_OSPPromptIfExists(true);
+  dialog.ShowSave(owner, "", chosen.playlist_folder, filter_names, filter_types,
+                  1, "htm", "Save Output As");
+  if (NothingChosen(dialog.OSRPathFile())) return false;
+  chosen.summary_path = dialog.OSRPathFile();
+
+  *values = chosen;
+  return true;
+}
+
+}  // namespace veltrane

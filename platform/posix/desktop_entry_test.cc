@@ -1,0 +1,214 @@
+#include "platform/posix/desktop_entry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/run_time_error.h"
+#include "platform/posix/temporary_folder_for_test.h"
+#include "shell/file_association.h"
+#include "shell/memory_registry_for_test.h"
+
+namespace veltrane {
+namespace {
+
+TEST(DesktopExecFromCommandTest, QuotesByTheDesktopEntryRules) {
+  const struct {
+    const char* command;
+    const char* exec;
+  } cases[] = {
+      {"\"/opt/veltrane/bin/veltrane\" \"%1\"",
+       "\"/opt/veltrane/bin/veltrane\" %f"},
+      {"\"/home/u/My Programs/veltrane\" \"%1\"",
+       "\"/home/u/My Programs/veltrane\" %f"},
+      {"/usr/bin/veltrane %1", "\"/usr/bin/veltrane\" %f"},
+      {"\"/usr/bin/veltrane\"", "\"/usr/bin/veltrane\""},
+      {"\"/usr/bin/veltrane\"   --no-open\t\"%1\"",
+       "\"/usr/bin/veltrane\" \"--no-open\" %f"},
+      // $ ` \ are escaped inside the quotes, and the backslash once more for
+      // the string value; % is doubled.
+      {"\"/tmp/a$b`c\\d/100%/veltrane\" \"%1\"",
+       "\"/tmp/a\\\\$b\\\\`c\\\\\\\\d/100%%/veltrane\" %f"},
+      {"\"/tmp/new\nline/veltrane\" \"%1\"", "\"/tmp/new\\nline/veltrane\" %f"},
+      {"\"/tmp/x\" \"%1 more\"", "\"/tmp/x\" \"%%1 more\""},
+  };
+  for (const auto& c : cases) {
+    std::string exec;
+    ASSERT_TRUE(DesktopExecFromCommand(c.command, &exec)) << c.command;
+    EXPECT_EQ(exec, c.exec) << c.command;
+  }
+  for (const char* command : {"", "   ", "\"\" \"%1\""}) {
+    std::string exec;
+    EXPECT_FALSE(DesktopExecFromCommand(command, &exec)) << command;
+  }
+}
+
+class RecordedWarnings : public Messages {
+ public:
+  void ShowInformation(const std::string&, const std::string&) override {}
+  void ShowError(const std::string&) override {}
+  void Warn(const std::string& text) override { warnings.push_back(text); }
+  std::vector<std::string> warnings;
+};
+
+class DesktopEntryNotifierTest : public ::testing::Test {
+ protected:
+  DesktopEntryNotifierTest() {
+    RegistryKey key = 0;
+    registry_.CreateKey(".m3u", &key);
+    registry_.SetDefaultValue(key, "audio/x-mpegurl");
+    registry_.CloseKey(key);
+  }
+
+  void AddVerb(const std::string& command) {
+    associations_.AddVerbNoDefault("audio/x-mpegurl", "Generate Playlist",
+                                   command);
+  }
+  bool EntryExists() { return access(entry_path_.c_str(), F_OK) == 0; }
+  // Only the entry and the MIME cache may be left in the folder.
+  std::vector<std::string> Leftovers() {
+    std::vector<std::string> names;
+    for (const auto& item :
+         std::filesystem::directory_iterator(applications_)) {
+      std::string name = item.path().filename().string();
+      if (name != kGeneratePlaylistEntryName && name != "mimeinfo.cache")
+        names.push_back(name);
+    }
+    return names;
+  }
+
+  TemporaryFolder temp_;
+  const std::string applications_ = temp_ / "share/applications";
+  const std::string entry_path_ =
+      applications_ + "/" + kGeneratePlaylistEntryName;
+  MemoryRegistry registry_;
+  FileAssociation associations_{registry_};
+  RecordedWarnings messages_;
+  DesktopEntryNotifier notifier_{registry_, messages_, applications_};
+};
+
+TEST_F(DesktopEntryNotifierTest, EntryFollowsTheVerb) {
+  notifier_.VerbsChanged();
+  EXPECT_FALSE(EntryExists());
+
+  AddVerb("\"/opt/my apps/veltrane\" \"%1\"");
+  notifier_.VerbsChanged();
+  EXPECT_EQ(ReadWholeFile(entry_path_),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Version=1.0\n"
+            "Name=Generate Playlist\n"
+            "Comment=Write an HTML summary of the playlist and open it\n"
+            "Icon=veltrane\n"
+            "Exec=\"/opt/my apps/veltrane\" %f\n"
+            "MimeType=audio/x-mpegurl;audio/mpegurl;\n"
+            "NoDisplay=true\n"
+            "Terminal=false\n");
+  struct stat status;
+  ASSERT_EQ(stat(entry_path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
+
+  AddVerb("\"/usr/bin/veltrane\" \"%1\"");
+  notifier_.VerbsChanged();
+  EXPECT_NE(ReadWholeFile(entry_path_).find("Exec=\"/usr/bin/veltrane\" %f\n"),
+            std::string::npos);
+
+  associations_.Delete(".m3u", "audio/x-mpegurl", "Generate Playlist");
+  notifier_.VerbsChanged();
+  EXPECT_FALSE(EntryExists());
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(messages_.warnings, std::vector<std::string>{});
+}
+
+TEST_F(DesktopEntryNotifierTest, NoEntryWithoutACommandToRun) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"verb without command",
+       [&] {
+         associations_.Delete(".m3u", "audio/x-mpegurl", "Generate Playlist");
+         RegistryKey key = 0;
+         registry_.CreateKey("audio/x-mpegurl\\shell\\Generate Playlist", &key);
+         registry_.CloseKey(key);
+       }},
+      {"command without value",
+       [&] {
+         associations_.Delete(".m3u", "audio/x-mpegurl", "Generate Playlist");
+         RegistryKey key = 0;
+         registry_.CreateKey(
+             "audio/x-mpegurl\\shell\\Generate Playlist\\command", &key);
+         registry_.CloseKey(key);
+       }},
+      {"empty command", [&] { AddVerb(""); }},
+      {"no file type", [&] { registry_.DeleteKeyTree(".m3u"); }},
+  };
+  for (const auto& c : cases) {
+    AddVerb("\"/usr/bin/veltrane\" \"%1\"");
+    c.change();
+    std::filesystem::create_directories(applications_);
+    WriteWholeFile(entry_path_, "stale");
+    notifier_.VerbsChanged();
+    EXPECT_FALSE(EntryExists()) << c.what;
+    // Put the file type back for the next case.
+    RegistryKey key = 0;
+    registry_.CreateKey(".m3u", &key);
+    registry_.SetDefaultValue(key, "audio/x-mpegurl");
+    registry_.CloseKey(key);
+  }
+}
+
+TEST_F(DesktopEntryNotifierTest, EntryIsValidAndListedForPlaylists) {
+  if (std::system("command -v desktop-file-validate >/dev/null") != 0 ||
+      std::system("command -v update-desktop-database >/dev/null") != 0) {
+    GTEST_SKIP() << "desktop-file-utils are not installed";
+  }
+  AddVerb("\"/opt/odd $name `x` 100%\\dir/veltrane\" \"%1\"");
+  notifier_.VerbsChanged();
+  std::string validate = "desktop-file-validate '" + entry_path_ + "'";
+  EXPECT_EQ(std::system(validate.c_str()), 0);
+  std::string cache = ReadWholeFile(applications_ + "/mimeinfo.cache");
+  EXPECT_NE(cache.find("audio/x-mpegurl=veltrane-generate-playlist.desktop;"),
+            std::string::npos)
+      << cache;
+  EXPECT_NE(cache.find("audio/mpegurl=veltrane-generate-playlist.desktop;"),
+            std::string::npos)
+      << cache;
+}
+
+class BrokenStore : public MemoryRegistry {
+ public:
+  long OpenKeyForReading(const std::string&, RegistryKey*) override {
+    throw RunTimeError(75, "",
+                       "The file-type store /s cannot be used: "
+                       "file is not a database.");
+  }
+};
+
+TEST_F(DesktopEntryNotifierTest, FailuresAreWarningsAndChangeNothing) {
+  std::filesystem::create_directories(applications_);
+  WriteWholeFile(entry_path_, "as it was");
+  BrokenStore broken;
+  DesktopEntryNotifier notifier(broken, messages_, applications_);
+  notifier.VerbsChanged();
+  EXPECT_EQ(ReadWholeFile(entry_path_), "as it was");
+
+  WriteWholeFile(temp_ / "not a folder", "");
+  DesktopEntryNotifier blocked(registry_, messages_, temp_ / "not a folder");
+  blocked.VerbsChanged();
+
+  ASSERT_EQ(messages_.warnings.size(), 2u);
+  EXPECT_EQ(messages_.warnings[0],
+            "The Generate Playlist desktop entry was not updated: The "
+            "file-type store /s cannot be used: file is not a database.");
+  EXPECT_NE(messages_.warnings[1].find(temp_ / "not a folder"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace veltrane

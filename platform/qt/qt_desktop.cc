@@ -1,0 +1,134 @@
+#include "platform/qt/qt_desktop.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/qt/qt_dialog_host.h"
+#include "platform/qt/qt_messages.h"
+#include "platform/qt/qt_progress_window.h"
+
+namespace veltrane {
+namespace {
+
+// Qt's X11 plugin ends the process when it cannot connect, so the server
+// is tried first.
+bool XServerReachable() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return false;
+  xcb_connection_t* connection = xcb_connect(display, nullptr);
+  bool reachable = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reachable;
+}
+
+bool WaylandReachable() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (name == nullptr || *name == '\0') return false;
+  std::string path = name;
+  if (path[0] != '/') {
+    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime_dir == nullptr || *runtime_dir == '\0') return false;
+    path = std::string(runtime_dir) + "/" + name;
+  }
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int socket_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (socket_fd < 0) return false;
+  bool reachable = connect(socket_fd, reinterpret_cast<sockaddr*>(&address),
+                           sizeof address) == 0;
+  close(socket_fd);
+  return reachable;
+}
+
+// True when a Qt platform plugin for `platform` is installed and its
+// libraries load; Qt would end the process otherwise.
+bool PlatformPluginLoads(const QString& platform) {
+  QStringList folders;
+  QString plugin_path =
+      QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM_PLUGIN_PATH"));
+  if (!plugin_path.isEmpty()) folders << plugin_path;
+  for (const QString& folder : QCoreApplication::libraryPaths()) {
+    folders << folder + QStringLiteral("/platforms");
+  }
+  for (const QString& folder : folders) {
+    QDir dir(folder);
+    for (const QString& file : dir.entryList(QDir::Files)) {
+      QPluginLoader loader(dir.filePath(file));
+      const QJsonArray keys = loader.metaData()
+                                  .value(QStringLiteral("MetaData"))
+                                  .toObject()
+                                  .value(QStringLiteral("Keys"))
+                                  .toArray();
+      for (const QJsonValue& key : keys) {
+        if (key.toString().compare(platform, Qt::CaseInsensitive) == 0 &&
+            loader.load()) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// The Qt platform to start on, or "" when none can show a window to the
+// user. A platform asked for in QT_QPA_PLATFORM ("xcb", "wayland;xcb")
+// is honoured when it is one of these.
+QString UsablePlatform() {
+  QString requested = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
+  const QStringList candidates =
+      requested.isEmpty()
+          ? QStringList{QStringLiteral("xcb"), QStringLiteral("wayland")}
+          : requested.split(u';', Qt::SkipEmptyParts);
+  for (const QString& candidate : candidates) {
+    QString name = candidate.section(u':', 0, 0);
+    bool reachable = false;
+    if (name == QLatin1String("xcb")) {
+      reachable = XServerReachable();
+    } else if (name.startsWith(QLatin1String("wayland"))) {
+      reachable = WaylandReachable();
+    }
+    if (reachable && PlatformPluginLoads(name)) return candidate;
+  }
+  return QString();
+}
+
+}  // namespace
+
+std::unique_ptr<QtDesktop> QtDesktop::Start(int& argc, char** argv) {
+  QString platform = UsablePlatform();
+  if (platform.isEmpty()) return nullptr;
+  qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
+  static char default_name[] = "veltrane";
+  return std::unique_ptr<QtDesktop>(
+      new QtDesktop(argc > 0 ? argv[0] : default_name));
+}
+
+QtDesktop::QtDesktop(char* program_name) : qt_argv_{program_name, nullptr} {
+  application_ = std::make_unique<QApplication>(qt_argc_, qt_argv_);
+  // Closing the progress window must not end the run.
+  QApplication::setQuitOnLastWindowClosed(false);
+  window_ = std::make_unique<QtProgressWindow>();
+  messages_ = std::make_unique<QtMessages>();
+  dialogs_ = std::make_unique<QtDialogHost>();
+}
+
+QtDesktop::~QtDesktop() = default;
+
+ProgressWindow& QtDesktop::window() { return *window_; }
+Messages& QtDesktop::messages() { return *messages_; }
+DialogHost& QtDesktop::dialogs() { return *dialogs_; }
+
+}  // namespace veltrane

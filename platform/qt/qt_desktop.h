@@ -1,0 +1,47 @@
+// The Qt desktop of a Linux run: the application object with the progress
+// window, the message boxes and the common dialogs.
+#ifndef VELTRANE_PLATFORM_QT_QT_DESKTOP_H_
+#define VELTRANE_PLATFORM_QT_QT_DESKTOP_H_
+
+#include <memory>
+
+#include "platform/desktop.h"
+#include "platform/dialog_host.h"
+
+class QApplication;
+
+namespace veltrane {
+
+class QtDialogHost;
+class QtMessages;
+class QtProgressWindow;
+
+class QtDesktop {  // owns the QApplication and the three objects
+ public:
+  // nullptr when no display can be used: no reachable X server or Wayland
+  // compositor, no Qt platform plugin that loads for it, or a platform
+  // requested in QT_QPA_PLATFORM that shows nothing to a user (offscreen).
+  // Never aborts or hangs on a bad display. Qt sees only the program's
+  // name, so no part of the command line is taken as a Qt option; `argc`
+  // and `argv` stay as they are.
+  static std::unique_ptr<QtDesktop> Start(int& argc, char** argv);
+  ~QtDesktop();
+
+  ProgressWindow& window();
+  Messages& messages();
+  DialogHost& dialogs();
+
+ private:
+  explicit QtDesktop(char* program_name);
+
+  int qt_argc_ = 1;
+  char* qt_argv_[2];
+  std::unique_ptr<QApplication> application_;
+  std::unique_ptr<QtProgressWindow> window_;
+  std::unique_ptr<QtMessages> messages_;
+  std::unique_ptr<QtDialogHost> dialogs_;
+};
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_PLATFORM_QT_QT_DESKTOP_H_

@@ -1,0 +1,26 @@
+// Stands in for the browser in the Windows end-to-end tests: registered as
+// the "open" command of .htm pages in the test's Wine prefix, it appends
+// how it was started to opened.txt beside itself:
+// "<show state> <command tail>".
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/win32/win32_process.h"
+
+int main() {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  int show =
+      (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
+  veltrane::Win32ProcessInfo process;
+  std::string log = process.ExecutableFolder() + "\\opened.txt";
+  FILE* out = std::fopen(log.c_str(), "ab");
+  if (!out) return 1;
+  std::fprintf(out, "%d %s\n", show,
+               veltrane::CommandTailOfThisProcess().c_str());
+  std::fclose(out);
+  return 0;
+}

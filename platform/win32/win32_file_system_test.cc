@@ -1,0 +1,231 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/run_time_error.h"
+#include "gtest/gtest.h"
+
+namespace veltrane {
+namespace {
+
+// A fresh folder under the temporary folder, removed with its files.
+class Win32FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    folder_ = std::string(temp) + "veltrane-fs-" +
+              std::to_string(GetCurrentProcessId()) + "\\";
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr)) << folder_;
+  }
+
+  void TearDown() override {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder_ + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        std::string path = folder_ + found.cFileName;
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          RemoveDirectoryA(path.c_str());
+        } else {
+          DeleteFileA(path.c_str());
+        }
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryA(folder_.c_str());
+  }
+
+  std::string Put(const std::string& name, const std::string& content) {
+    std::string path = folder_ + name;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()),
+              &written, nullptr);
+    CloseHandle(file);
+    return path;
+  }
+
+  std::string Contents(const std::string& path) {
+    FileError error;
+    std::unique_ptr<InputFile> file = files_.OpenForReading(path, &error);
+    if (!file) return "<" + error.description + ">";
+    std::string content;
+    char buffer[4096];
+    long long read;
+    while ((read = file->Read(buffer, sizeof buffer)) > 0)
+      content.append(buffer, read);
+    return content;
+  }
+
+  int FilesInFolder() {
+    int count = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder_ + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+  }
+
+  Win32FileSystem files_;
+  std::string folder_;
+};
+
+TEST_F(Win32FileSystemTest, ReadsAFileAndItsTagWithoutLosingItsPlace) {
+  std::string content = "#EXTM3U\r\n";
+  content.append(300, 'x');
+  content += "TAGend";
+  std::string path = Put("list.m3u", content);
+
+  FileError error;
+  std::unique_ptr<InputFile> file = files_.OpenForReading(path, &error);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Size(), content.size());
+  char head[9];
+  ASSERT_EQ(file->Read(head, 9), 9);
+  EXPECT_EQ(std::string(head, 9), "#EXTM3U\r\n");
+
+  char tail[6];
+  ASSERT_TRUE(file->ReadAt(content.size() - 6, tail, 6));
+  EXPECT_EQ(std::string(tail, 6), "TAGend");
+  EXPECT_FALSE(file->ReadAt(content.size() - 3, tail, 6));
+
+  // Reading goes on where it was before the reads at an offset.
+  char next[3];
+  ASSERT_EQ(file->Read(next, 3), 3);
+  EXPECT_EQ(std::string(next, 3), "xxx");
+  std::string rest(1000, '\0');
+  EXPECT_EQ(file->Read(rest.data(), rest.size()),
+            static_cast<long long>(content.size() - 12));
+  EXPECT_EQ(file->Read(rest.data(), rest.size()), 0);
+}
+
+TEST_F(Win32FileSystemTest, RefusesWhatIsNoReadableFile) {
+  Put("song.mp3", "ID3");
+  struct Case {
+    std::string path;
+    int number;  // 0: any
+  } cases[] = {
+      {folder_ + "missing.mp3", kErrorFileNotFound},
+      {folder_ + "no such folder\\song.mp3", kErrorPathNotFound},
+      {folder_.substr(0, folder_.size() - 1), kErrorPathFileAccess},
+      {folder_, kErrorPathFileAccess},
+      // Devices would block the read.
+      {"NUL", 0},
+      {"CON", 0},
+  };
+  for (const Case& c : cases) {
+    FileError error;
+    EXPECT_FALSE(files_.OpenForReading(c.path, &error)) << c.path;
+    if (c.number) {
+      EXPECT_EQ(error.number, c.number) << c.path;
+    }
+    EXPECT_NE(error.number, 0) << c.path;
+    EXPECT_FALSE(error.description.empty()) << c.path;
+  }
+}
+
+TEST_F(Win32FileSystemTest, TemporaryFileReplacesTheTargetWhole) {
+  std::string target = Put("rock.htm", "old page");
+  std::string temporary;
+  FileError error;
+  std::unique_ptr<OutputFile> page =
+      files_.CreateTemporaryBeside(target, &temporary, &error);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(temporary.substr(0, folder_.size()), folder_);
+  EXPECT_EQ(temporary.find('\\', folder_.size()), std::string::npos);
+
+  // More than the output buffer holds, in line-sized pieces.
+  std::string expected;
+  for (int line = 0; line < 20000; ++line) {
+    std::string text = "<tr><td>" + std::to_string(line) + "</td></tr>\r\n";
+    ASSERT_TRUE(page->Write(text.data(), text.size()));
+    expected += text;
+  }
+  EXPECT_EQ(Contents(target), "old page");
+  ASSERT_TRUE(page->Close(&error)) << error.description;
+  ASSERT_TRUE(files_.Replace(temporary, target, &error)) << error.description;
+  EXPECT_EQ(Contents(target), expected);
+  EXPECT_EQ(FilesInFolder(), 1);
+}
+
+TEST_F(Win32FileSystemTest, TemporaryFilesDoNotCollide) {
+  std::string target = folder_ + "rock.htm";
+  std::string first, second;
+  FileError error;
+  auto a = files_.CreateTemporaryBeside(target, &first, &error);
+  auto b = files_.CreateTemporaryBeside(target, &second, &error);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(first, second);
+  a.reset();
+  b.reset();
+  files_.Remove(first);
+  files_.Remove(second);
+  files_.Remove(first);  // gone already: no error
+  EXPECT_EQ(FilesInFolder(), 0);
+}
+
+TEST_F(Win32FileSystemTest, NoTemporaryFileInAMissingFolder) {
+  std::string temporary;
+  FileError error;
+  EXPECT_FALSE(files_.CreateTemporaryBeside(folder_ + "gone\\rock.htm",
+                                            &temporary, &error));
+  EXPECT_EQ(error.number, kErrorPathNotFound);
+}
+
+TEST_F(Win32FileSystemTest, AReadOnlyPageIsNotReplaced) {
+  std::string target = Put("rock.htm", "kept");
+  ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  std::string temporary;
+  FileError error;
+  auto page = files_.CreateTemporaryBeside(target, &temporary, &error);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->Write("new", 3));
+  ASSERT_TRUE(page->Close(&error));
+  EXPECT_FALSE(files_.Replace(temporary, target, &error));
+  EXPECT_EQ(error.number, kErrorPermissionDenied);
+  EXPECT_EQ(Contents(target), "kept");
+}
+
+TEST_F(Win32FileSystemTest, SameFileUnderOtherSpellings) {
+  std::string list = Put("Rock.m3u", "");
+  std::string other = Put("pop.m3u", "");
+  std::string upper = folder_ + "ROCK.M3U";
+  std::string slashes = list;
+  for (char& c : slashes) {
+    if (c == '\\') c = '/';
+  }
+  std::string dotted = folder_ + ".\\Rock.m3u";
+  EXPECT_TRUE(files_.IsSameFile(list, list));
+  EXPECT_TRUE(files_.IsSameFile(list, upper));
+  EXPECT_TRUE(files_.IsSameFile(list, slashes));
+  EXPECT_TRUE(files_.IsSameFile(dotted, list));
+  EXPECT_FALSE(files_.IsSameFile(list, other));
+  EXPECT_FALSE(files_.IsSameFile(list, folder_ + "Rock.htm"));
+  EXPECT_FALSE(files_.IsSameFile(folder_ + "a.htm", folder_ + "a.htm"));
+}
+
+TEST_F(Win32FileSystemTest, CurrentFolderEndsInABackslash) {
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(folder_.c_str()));
+  std::string current = files_.CurrentFolder();
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
+  std::string root = files_.CurrentFolder();
+  SetCurrentDirectoryA(previous);
+  EXPECT_EQ(root, "C:\\");
+  EXPECT_TRUE(files_.IsSameFile(current, folder_)) << current;
+  EXPECT_EQ(current.back(), '\\');
+  EXPECT_EQ(current.find("\\\\", 1), std::string::npos) << current;
+}
+
+}  // namespace
+}  // namespace veltrane

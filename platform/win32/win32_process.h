@@ -1,0 +1,31 @@
+// The running program as Windows describes it: its executable file and its
+// command line.
+#ifndef VELTRANE_PLATFORM_WIN32_WIN32_PROCESS_H_
+#define VELTRANE_PLATFORM_WIN32_WIN32_PROCESS_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/process.h"
+
+namespace veltrane {
+
+class Win32ProcessInfo : public ProcessInfo {
+ public:
+  // Without a trailing backslash, except for a drive's root ("C:\").
+  std::string ExecutableFolder() override;
+  std::string ExecutableBaseName() override;
+};
+
+// The command tail of a Windows command line: what follows the program's
+// name, without the blanks in between, otherwise whole. The name ends at the
+// closing quote when it starts with one, else at the first blank, as
+// Windows itself reads it.
+std::string CommandTail(std::string_view command_line);
+
+// CommandTail of this process's command line (GetCommandLineA).
+std::string CommandTailOfThisProcess();
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_PLATFORM_WIN32_WIN32_PROCESS_H_

@@ -1,0 +1,23 @@
+// The registry operations on HKEY_CLASSES_ROOT, through advapi32's 8-bit
+// functions.
+#ifndef VELTRANE_PLATFORM_WIN32_WIN32_REGISTRY_H_
+#define VELTRANE_PLATFORM_WIN32_WIN32_REGISTRY_H_
+
+#include "platform/registry.h"
+
+namespace veltrane {
+
+class Win32Registry : public Registry {
+ public:
+  long OpenKeyForReading(const std::string& path, RegistryKey* key) override;
+  long QueryDefaultValue(RegistryKey key, char* buffer,
+                         uint32_t* length) override;
+  long CreateKey(const std::string& path, RegistryKey* key) override;
+  long SetDefaultValue(RegistryKey key, const std::string& text) override;
+  long DeleteKeyTree(const std::string& path) override;
+  long CloseKey(RegistryKey key) override;
+};
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_PLATFORM_WIN32_WIN32_REGISTRY_H_

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# The Linux desktop as a user meets it, on a virtual X server without a
+# window manager: the progress window, the open and save dialogs answered
+# by keystrokes, both cancels, the error box, closing the window during a
+# scan, the colour, font and print dialogs, and the fall-back to the
+# terminal when no display can be used. Screenshots are kept in
+# BUILD_DIR/test-artifacts/desktop.
+#   desktop_e2e.sh BUILD_DIR X11_CLOSE_WINDOW
+set -u
+build=$(cd "$1" && pwd)
+close_window=$2
+veltrane=$build/veltrane
+for tool in Xvfb xdotool xwininfo xprop import; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+artifacts=$build/test-artifacts/desktop
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+export VELTRANE_CLASSES=$work/classes.sqlite XDG_DATA_HOME=$work/data
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# A virtual X server on a display number it picks itself.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+  3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+run_pid=
+cleanup() {
+  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
+
+# find_window TITLE: the id of a shown window with exactly this title,
+# waiting up to 20 s.
+find_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# answer TITLE KEYS...: waits for the dialog, then presses the keys in it.
+answer() {
+  local title=$1 id
+  shift
+  id=$(find_window "$title") || { fail "no window \"$title\""; return 1; }
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  sleep 0.3  # let the dialog settle before typing
+  xdotool key --delay 50 "$@"
+}
+
+# type_path TITLE PATH: types PATH into the dialog's file name and presses
+# Enter.
+type_path() {
+  local id
+  id=$(find_window "$1") || { fail "no window \"$1\""; return 1; }
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  sleep 0.3
+  xdotool type --delay 5 "$2"
+  xdotool key Return
+}
+
+shot() { import -window root "$artifacts/$1.png" 2>/dev/null || fail "screenshot $1"; }
+
+# start VELTRANE_ARGS...: the program in the background; finish waits for it
+# and sets `status`.
+start() {
+  timeout 60 "$veltrane" "$@" >"$work/out" 2>"$work/err" </dev/null &
+  run_pid=$!
+}
+finish() {
+  wait "$run_pid"
+  status=$?
+  run_pid=
+}
+
+"$build/make_library" "$work/lib" --demo >/dev/null || fail "demo library"
+playlist=$work/lib/playlist.m3u
+mkdir -p "$work/pages"
+
+# --- Interactive mode: the window, then the open and save dialogs ---------
+start --no-open
+type_ok=1
+find_window "Browse for Playlist" >/dev/null || { fail "no open dialog"; type_ok=0; }
+window=$(find_window "Veltrane Progress") || fail "no progress window"
+if [ -n "${window:-}" ]; then
+  info=$(xwininfo -id "$window")
+  width=$(awk '/Width:/ {print $2}' <<<"$info")
+  height=$(awk '/Height:/ {print $2}' <<<"$info")
+  x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  # 3744 x 252 twips at 96 dots per inch (Qt's resolution for a virtual
+  # screen): 249.6 x 16.8 pixels.
+  { [ "$width" -ge 249 ] && [ "$width" -le 250 ]; } || fail "window width $width"
+  { [ "$height" -ge 16 ] && [ "$height" -le 17 ]; } || fail "window height $height"
+  # Centred on the 1280 x 1024 screen.
+  [ $((2 * x + width - 1280)) -ge -2 ] && [ $((2 * x + width - 1280)) -le 2 ] ||
+    fail "window not centred across: x=$x"
+  [ $((2 * y + height - 1024)) -ge -2 ] && [ $((2 * y + height - 1024)) -le 2 ] ||
+    fail "window not centred down: y=$y"
+  hints=$(xprop -id "$window" WM_NORMAL_HINTS _MOTIF_WM_HINTS _NET_WM_ICON WM_NAME)
+  grep -q "program specified minimum size: $width by $height" <<<"$hints" &&
+    grep -q "program specified maximum size: $width by $height" <<<"$hints" ||
+    fail "window can be resized: $hints"
+  # Motif hints: no minimise (0x8) or maximise (0x10) function, no such
+  # buttons (0x20, 0x40).
+  motif=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$hints")
+  IFS=', ' read -r _ functions decorations _ <<<"$motif"
+  [ $((functions & 0x18)) -eq 0 ] && [ $((decorations & 0x60)) -eq 0 ] ||
+    fail "minimise or maximise offered: $motif"
+  grep -q "Icon (32 x 32)" <<<"$hints" || fail "window has no icon of its own"
+  grep -q 'WM_NAME(STRING) = "Veltrane Progress"' <<<"$hints" || fail "caption"
+fi
+shot open-dialog
+[ $type_ok -eq 1 ] && type_path "Browse for Playlist" "$playlist"
+if find_window "Save Output As" >/dev/null; then
+  shot save-dialog
+  # A name without an ending gets the default one, "htm".
+  type_path "Save Output As" "$work/pages/chosen"
+else
+  fail "no save dialog"
+fi
+finish
+[ "$status" -eq 0 ] || fail "interactive run exited $status: $(cat "$work/err")"
+page=$work/pages/chosen.htm
+[ -f "$page" ] || fail "interactive run wrote no page"
+grep -qF '<title>Playlist summary for playlist.m3u</title>' "$page" 2>/dev/null ||
+  fail "interactive page is not the playlist's summary"
+
+# --- Cancel in the open dialog: no save dialog, nothing written -----------
+start --no-open
+answer "Browse for Playlist" Escape
+finish
+[ "$status" -eq 0 ] || fail "cancelled open dialog: exit $status"
+[ -s "$work/err" ] && fail "cancelled open dialog was not silent: $(cat "$work/err")"
+
+# --- Cancel in the save dialog: nothing written, not even an empty file ---
+rm -f "$work/pages/"*
+start --no-open
+type_path "Browse for Playlist" "$playlist"
+answer "Save Output As" Escape
+finish
+[ "$status" -eq 0 ] || fail "cancelled save dialog: exit $status"
+[ -z "$(ls -A "$work/pages")" ] || fail "cancelled save dialog wrote $(ls "$work/pages")"
+ls "$work/lib/"*.htm >/dev/null 2>&1 && fail "cancelled save dialog wrote beside the playlist"
+
+# --- Path mode with the window; closing it during the scan ----------------
+"$build/make_library" "$work/big" --songs 60000 >/dev/null || fail "big library"
+start --no-open "$work/big/playlist.m3u"
+if window=$(find_window "Veltrane Progress"); then
+  shot scan
+  "$close_window" "$window" || echo "note: the scan ended before the window was closed"
+fi
+finish
+[ "$status" -eq 0 ] || fail "closed window: exit $status: $(cat "$work/err")"
+grep -q '</html>' "$work/big/playlist.htm" 2>/dev/null ||
+  fail "closing the window lost the page"
+
+# --- An error ends the run with a box and the message on stderr -----------
+start --no-open "$work/none/none.m3u"
+if find_window "Veltrane" >/dev/null; then
+  shot error-box
+  answer "Veltrane" Return
+else
+  fail "no error box"
+fi
+finish
+[ "$status" -eq 1 ] || fail "error run exited $status"
+grep -q "Run-time error 53" "$work/err" || fail "error not on stderr"
+
+# --- Colour, font and print dialogs answered by keystrokes ----------------
+check_dialog() {  # WHICH TITLE KEY EXPECTED_STATUS EXPECTED_LINE
+  timeout 60 "$build/veltrane_dialog_check" "$1" >"$work/check" 2>/dev/null &
+  run_pid=$!
+  answer "$2" "$3"
+  finish
+  [ "$status" -eq "$4" ] || fail "$1 dialog ($3): exit $status"
+  grep -qxF "$5" "$work/check" || fail "$1 dialog ($3): no \"$5\" in $(tr '\n' ' ' <"$work/check")"
+}
+check_dialog color "Select Color" Return 0 "Color=255"
+check_dialog color "Select Color" Escape 1 "Color=-1"
+check_dialog font "Select Font" Return 0 "FontSize=12"
+check_dialog font "Select Font" Escape 1 "FontName=Error"
+if [ -n "$(lpstat -e 2>/dev/null)" ]; then
+  check_dialog print "Print" Return 0 "Confirmed=1"
+  check_dialog printsetup "Page Setup" Escape 1 "Confirmed=0"
+else
+  # No printer installed: the dialogs say so and fail, as on Windows.
+  check_dialog print "Print" Return 1 "Confirmed=0"
+  check_dialog printsetup "Page Setup" Return 1 "Confirmed=0"
+fi
+
+# --- No usable display: the terminal stand-ins, no crash, no hang ---------
+for display in ":$(( $(head -n 1 "$work/display") + 50 ))" "" ; do
+  DISPLAY=$display timeout 20 "$veltrane" >"$work/out" 2>"$work/err" </dev/null
+  status=$?
+  [ "$status" -eq 2 ] || fail "DISPLAY='$display': exit $status"
+  grep -q "Usage: veltrane" "$work/err" || fail "DISPLAY='$display': no usage hint"
+done
+QT_QPA_PLATFORM=offscreen timeout 20 "$veltrane" >"$work/out" 2>"$work/err" </dev/null
+[ $? -eq 2 ] || fail "offscreen platform: not taken for a display"
+
+[ $failures -eq 0 ] && echo "desktop end-to-end: all checks passed"
+exit $((failures > 0))
