@@ -132,8 +132,8 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
                                              "regular file)"};
     return nullptr;
   }
-  // Back to blocking reads for the regular file.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it has no effect on a regular file, and clearing it
+  // would cost two more system calls per song.
   return std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(info.st_size));
 }
 
