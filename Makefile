@@ -68,5 +68,14 @@ fuzz: deps build-fuzz/build.ninja
 	    build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
 	done
 
+# Speed and memory against a floor program and a TagLib reader, optimised
+# build, warm cache. Prints a table; nothing here is pass or fail.
+build-bench/build.ninja: | deps
+	cmake --preset bench
+
+bench: deps build-bench/build.ninja
+	cmake --build build-bench
+	bench/run_bench.sh build-bench
+
 clean:
 	rm -rf $(BUILD_DIR) build-*

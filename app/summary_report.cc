@@ -216,10 +216,11 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
     std::unique_ptr<InputFile> file = files_.OpenForReading(song.path, &error);
     if (file) {
       uint64_t size = file->Size();
-      file.reset();
       totals->bytes += size;
       size_text = FindKByteAmount(size, thousands_separator_);
-      tags_.GetTagInfo(song.path);
+      // The tag from the same handle: one open per song, not two.
+      tags_.ReadTag(*file);
+      file.reset();
       artist = text_.ToUtf8(tags_.Artist());
       title = text_.ToUtf8(tags_.SongName());
       album = text_.ToUtf8(tags_.Album());

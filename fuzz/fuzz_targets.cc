@@ -112,7 +112,9 @@ std::string CheckRow(std::string_view row) {
   return "";
 }
 
-std::string CheckPage(const std::string& page) {
+}  // namespace
+
+std::string CheckSummaryPage(const std::string& page) {
   if (!IsValidUtf8(page)) return "the page is not UTF-8";
   if (page.size() < 2 || page.substr(page.size() - 2) != "\r\n")
     return "the page does not end in CR LF";
@@ -137,8 +139,6 @@ std::string CheckPage(const std::string& page) {
   }
   return "";
 }
-
-}  // namespace
 
 std::string FuzzTagReader(const uint8_t* data, size_t size) {
   const std::string contents(reinterpret_cast<const char*>(data), size);
@@ -222,7 +222,7 @@ std::string FuzzReport(const uint8_t* data, size_t size) {
   std::map<std::string, std::string> expected = before;
   expected.erase(values.summary_path);
   if (after != expected) return "files other than the page changed";
-  return CheckPage(page);
+  return CheckSummaryPage(page);
 }
 
 }  // namespace veltrane

@@ -26,6 +26,11 @@ std::string FuzzReport(const uint8_t* data, size_t size);
 
 inline constexpr char kFileSeparator[] = "\xFE\xFD";
 
+// Checks that a summary page is well formed whatever went into it: UTF-8,
+// CR LF line ends, one line per song row, and no markup, quote or line
+// break from the input inside a row. Returns what is wrong, or "".
+std::string CheckSummaryPage(const std::string& page);
+
 }  // namespace veltrane
 
 #endif  // VELTRANE_FUZZ_FUZZ_TARGETS_H_

@@ -20,16 +20,11 @@ constexpr size_t kGenreOffset = 127;
 constexpr size_t kTextWidth = 30;
 constexpr size_t kYearWidth = 4;
 
-// Reads the last kTagSize bytes of `path` into `tag`. The file is closed
-// before this returns.
-bool ReadTrailer(FileSystem& file_system, const std::string& path,
-                 char (&tag)[kTagSize]) {
-  FileError error;
-  std::unique_ptr<InputFile> file = file_system.OpenForReading(path, &error);
-  if (!file) return false;
-  uint64_t size = file->Size();
+// Reads the last kTagSize bytes of `file` into `tag`.
+bool ReadTrailer(InputFile& file, char (&tag)[kTagSize]) {
+  uint64_t size = file.Size();
   if (size < kTagSize) return false;
-  return file->ReadAt(size - kTagSize, tag, kTagSize);
+  return file.ReadAt(size - kTagSize, tag, kTagSize);
 }
 
 }  // namespace
@@ -37,11 +32,21 @@ bool ReadTrailer(FileSystem& file_system, const std::string& path,
 MP3Info::MP3Info(FileSystem& file_system) : file_system_(file_system) {}
 
 std::string MP3Info::GetTagInfo(const std::string& strFileName) {
-  char tag[kTagSize];
-  if (!ReadTrailer(file_system_, strFileName, tag) ||
-      std::memcmp(tag, "TAG", 3) != 0) {
+  FileError error;
+  std::unique_ptr<InputFile> file =
+      file_system_.OpenForReading(strFileName, &error);
+  if (file)
+    ReadTag(*file);
+  else
     Clear();
-    return std::string();
+  return std::string();  // the file is closed here, on every path
+}
+
+void MP3Info::ReadTag(InputFile& file) {
+  char tag[kTagSize];
+  if (!ReadTrailer(file, tag) || std::memcmp(tag, "TAG", 3) != 0) {
+    Clear();
+    return;
   }
 
   std::string_view bytes(tag, kTagSize);
@@ -55,7 +60,6 @@ std::string MP3Info::GetTagInfo(const std::string& strFileName) {
   // A number without a row names no genre; an earlier file's name must not
   // show through.
   genre_str_ = std::string(GenreName(genre_num_).value_or(std::string_view()));
-  return std::string();
 }
 
 std::string MP3Info::TrimTagField(std::string_view field) {
