@@ -74,9 +74,18 @@ void UseParentConsole() {
 
 bool HasInteractiveDesktop() {
   USEROBJECTFLAGS flags{};
-  return GetUserObjectInformationA(GetProcessWindowStation(), UOI_FLAGS,
-                                   &flags, sizeof flags, nullptr) &&
-         (flags.dwFlags & WSF_VISIBLE);
+  if (!GetUserObjectInformationA(GetProcessWindowStation(), UOI_FLAGS, &flags,
+                                 sizeof flags, nullptr) ||
+      !(flags.dwFlags & WSF_VISIBLE)) {
+    return false;
+  }
+  // Wine without a display has a window station but no windows: a hidden
+  // window that cannot be made says so.
+  HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!probe) return false;
+  DestroyWindow(probe);
+  return true;
 }
 
 }  // namespace veltrane

@@ -31,8 +31,8 @@ std::string CommandTailOfThisProcess();
 // otherwise stdout and stderr go to the parent's console when it has one.
 void UseParentConsole();
 
-// False in a session without an interactive desktop (a service), where no
-// dialog can be shown.
+// False in a session without a desktop to show windows on (a service, Wine
+// without a display), where no dialog can be shown.
 bool HasInteractiveDesktop();
 
 }  // namespace veltrane
