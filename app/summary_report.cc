@@ -235,15 +235,15 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
 
   const char* cell = shaded ? "</td><td bgcolor=#E0E0E0>" : "</td><td>";
   Emit(shaded ? "<tr><td bgcolor=#E0E0E0>" : "<tr><td>");
-  Emit(HtmlEscape(artist));
+  EmitEscaped(artist);
   Emit(cell);
-  Emit(HtmlEscape(title));
+  EmitEscaped(title);
   Emit(cell);
-  Emit(HtmlEscape(album));
+  EmitEscaped(album);
   Emit(cell);
   if (has_length) Emit(SongLengthText(seconds));
   Emit(cell);
-  Emit(HtmlEscape(size_text));
+  EmitEscaped(size_text);
   Emit(cell);
   std::string shown = HtmlEscape(PlaylistText(song.path));
   switch (song.kind) {
@@ -279,6 +279,11 @@ std::string SummaryReport::LinkTo(const std::string& path) const {
 
 void SummaryReport::Emit(std::string_view text) {
   pending_.append(text);
+  if (pending_.size() >= kFlushSize) Flush();
+}
+
+void SummaryReport::EmitEscaped(std::string_view text) {
+  AppendHtmlEscaped(text, &pending_);
   if (pending_.size() >= kFlushSize) Flush();
 }
 

@@ -66,8 +66,9 @@ Run RunOnce(const std::vector<std::string>& argv) {
   return run;
 }
 
-// A warm-up run, then the median wall time and the largest peak RSS of
-// `repeats` runs.
+// A warm-up run, then the shortest wall time and the largest peak RSS of
+// `repeats` runs. The shortest run is the one least disturbed by other work
+// on the machine, which only ever adds time.
 Run Measure(const std::vector<std::string>& argv, int repeats) {
   if (access(argv[0].c_str(), X_OK) != 0) return Run{};
   RunOnce(argv);
@@ -80,8 +81,7 @@ Run Measure(const std::vector<std::string>& argv, int repeats) {
     times.push_back(run.seconds);
     result.max_rss_kib = std::max(result.max_rss_kib, run.max_rss_kib);
   }
-  std::sort(times.begin(), times.end());
-  result.seconds = times[times.size() / 2];
+  result.seconds = *std::min_element(times.begin(), times.end());
   return result;
 }
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     Row row;
     row.songs = std::atol(argv[i]);
     std::string playlist = root + "/" + argv[i] + "/playlist.m3u";
-    int repeats = row.songs >= 100000 ? 3 : 5;
+    int repeats = row.songs >= 100000 ? 5 : 10;
     row.floor = Measure({build + "/floor", playlist}, repeats);
     row.veltrane = Measure({build + "/veltrane", "--no-open", playlist}, repeats);
     row.peer = Measure({build + "/taglib_peer", playlist,
@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
     rows.push_back(row);
   }
 
+  std::printf("Warm cache; wall time of the best of 10 runs (5 at 100,000 "
+              "songs) after a warm-up run; RSS the largest peak.\n\n");
   std::printf(
       "%-7s | %-38s | %-16s | %-8s | %-27s | %s\n", "",
       "Veltrane --no-open (headless)", "floor", "",

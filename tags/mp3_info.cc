@@ -50,23 +50,23 @@ void MP3Info::ReadTag(InputFile& file) {
   }
 
   std::string_view bytes(tag, kTagSize);
-  song_name_ = TrimTagField(bytes.substr(kTitleOffset, kTextWidth));
-  artist_ = TrimTagField(bytes.substr(kArtistOffset, kTextWidth));
-  album_ = TrimTagField(bytes.substr(kAlbumOffset, kTextWidth));
-  year_ = TrimTagField(bytes.substr(kYearOffset, kYearWidth));
-  comment_ = TrimTagField(bytes.substr(kCommentOffset, kTextWidth));
+  song_name_.assign(TrimTagField(bytes.substr(kTitleOffset, kTextWidth)));
+  artist_.assign(TrimTagField(bytes.substr(kArtistOffset, kTextWidth)));
+  album_.assign(TrimTagField(bytes.substr(kAlbumOffset, kTextWidth)));
+  year_.assign(TrimTagField(bytes.substr(kYearOffset, kYearWidth)));
+  comment_.assign(TrimTagField(bytes.substr(kCommentOffset, kTextWidth)));
 
   genre_num_ = static_cast<unsigned char>(tag[kGenreOffset]);
   // A number without a row names no genre; an earlier file's name must not
   // show through.
-  genre_str_ = std::string(GenreName(genre_num_).value_or(std::string_view()));
+  genre_str_.assign(GenreName(genre_num_).value_or(std::string_view()));
 }
 
-std::string MP3Info::TrimTagField(std::string_view field) {
+std::string_view MP3Info::TrimTagField(std::string_view field) {
   size_t length = field.size();
   while (length > 0 && static_cast<unsigned char>(field[length - 1]) <= 32)
     --length;
-  return std::string(field.substr(0, length));
+  return field.substr(0, length);
 }
 
 void MP3Info::Clear() {

@@ -41,7 +41,9 @@ class MP3Info {
  private:
   // Drops the trailing bytes of a fixed-width field that are 32 or below
   // (space, NUL and control characters: the writer's filler).
-  static std::string TrimTagField(std::string_view field);
+  // A view into `field`, so that the properties can take it without a
+  // new allocation for every song.
+  static std::string_view TrimTagField(std::string_view field);
 
   void Clear();
 
