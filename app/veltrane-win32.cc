@@ -28,11 +28,16 @@ int main() {
   veltrane::Win32ProcessInfo process;
   veltrane::Win32ShellNotifier shell_notifier;
 
-  veltrane::Platform platform{files,          text,
-                              registry,       dialogs,
-                              window,         messages,
-                              page_opener,    process,
-                              shell_notifier, veltrane::kWindowsPaths,
+  veltrane::Platform platform{files,
+                              text,
+                              registry,
+                              dialogs,
+                              window,
+                              messages,
+                              page_opener,
+                              process,
+                              shell_notifier,
+                              veltrane::kWindowsPaths,
                               veltrane::HasInteractiveDesktop()};
   return veltrane::MainForm(platform).Load(
       veltrane::CommandTailOfThisProcess());

@@ -48,8 +48,12 @@ class WritableText {
   ~WritableText() {
     std::copy_n(buffer_.begin(), text_->size(), text_->begin());
   }
-  char* data() { return text_->empty() && capacity() == 0 ? nullptr : buffer_.data(); }
-  uint32_t capacity() const { return static_cast<uint32_t>(buffer_.size() - 1); }
+  char* data() {
+    return text_->empty() && capacity() == 0 ? nullptr : buffer_.data();
+  }
+  uint32_t capacity() const {
+    return static_cast<uint32_t>(buffer_.size() - 1);
+  }
 
  private:
   std::string* text_;

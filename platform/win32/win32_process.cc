@@ -61,7 +61,9 @@ std::string CommandTail(std::string_view command_line) {
   return std::string(command_line.substr(at));
 }
 
-std::string CommandTailOfThisProcess() { return CommandTail(GetCommandLineA()); }
+std::string CommandTailOfThisProcess() {
+  return CommandTail(GetCommandLineA());
+}
 
 void UseParentConsole() {
   bool has_output = IsUsable(GetStdHandle(STD_OUTPUT_HANDLE));

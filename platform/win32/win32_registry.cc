@@ -30,8 +30,8 @@ long Win32Registry::OpenKeyForReading(const std::string& path,
   *key = 0;
   if (!IsKeyPath(path)) return ERROR_BAD_PATHNAME;
   HKEY opened = nullptr;
-  LONG result = RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ,
-                              &opened);
+  LONG result =
+      RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &opened);
   *key = result == ERROR_SUCCESS ? FromHandle(opened) : 0;
   return result;
 }
@@ -52,8 +52,8 @@ long Win32Registry::CreateKey(const std::string& path, RegistryKey* key) {
   HKEY created = nullptr;
   DWORD disposition = 0;
   LONG result = RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr,
-                                REG_OPTION_NON_VOLATILE, kCreateAccess,
-                                nullptr, &created, &disposition);
+                                REG_OPTION_NON_VOLATILE, kCreateAccess, nullptr,
+                                &created, &disposition);
   *key = result == ERROR_SUCCESS ? FromHandle(created) : 0;
   return result;
 }

@@ -63,9 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Win32, RegistryContractTest,
 
 class Win32RegistryTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, root_.c_str());
-  }
+  void TearDown() override { RegDeleteTreeA(HKEY_CLASSES_ROOT, root_.c_str()); }
 
   bool Exists(const std::string& path) {
     HKEY key;
