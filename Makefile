@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-linux windows test-windows clean
+.PHONY: all deps build run test test-linux test-sanitize windows test-windows fuzz bench clean
 
 all: build
 
@@ -21,7 +21,7 @@ build: deps $(BUILD_DIR)/build.ninja
 run: build
 	scripts/run-demo.sh $(BUILD_DIR) "$(PLAYLIST)"
 
-test: test-linux test-windows
+test: test-linux test-sanitize test-windows
 
 test-linux: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
@@ -37,7 +37,45 @@ windows: deps $(WINDOWS_BUILD_DIR)/build.ninja
 	cmake --build $(WINDOWS_BUILD_DIR)
 
 test-windows: windows
-	scripts/test-windows.sh $(WINDOWS_BUILD_DIR)
+	VELTRANE_LINUX_BUILD=$(abspath $(BUILD_DIR)) \
+	  scripts/test-windows.sh $(WINDOWS_BUILD_DIR)
+
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+build-asan/build.ninja: | deps
+	cmake --preset sanitize
+
+test-sanitize: deps build-asan/build.ninja
+	cmake --build build-asan
+	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure
+
+# Each libFuzzer target for FUZZ_SECONDS; new inputs collect in
+# build-fuzz/corpus, failing ones in build-fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+FUZZERS = tag_reader report
+
+build-fuzz/build.ninja: | deps
+	cmake --preset fuzz
+
+fuzz: deps build-fuzz/build.ninja
+	cmake --build build-fuzz --target $(FUZZERS:%=%_fuzzer)
+	@mkdir -p build-fuzz/artifacts
+	@for f in $(FUZZERS); do \
+	  mkdir -p build-fuzz/corpus/$$f; \
+	  echo "== $${f}_fuzzer for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -max_len=8192 -dict=fuzz/$$f.dict -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/artifacts/$$f- \
+	    build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
+	done
+
+# Speed and memory against a floor program and a TagLib reader, optimised
+# build, warm cache. Prints a table; nothing here is pass or fail.
+build-bench/build.ninja: | deps
+	cmake --preset bench
+
+bench: deps build-bench/build.ninja
+	cmake --build build-bench
+	bench/run_bench.sh build-bench
 
 clean:
 	rm -rf $(BUILD_DIR) build-*

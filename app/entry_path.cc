@@ -1,5 +1,6 @@
 #include "app/entry_path.h"
 
+#include <array>
 #include <cctype>
 
 namespace veltrane {
@@ -18,21 +19,49 @@ bool IsNetworkPath(std::string_view path) {
   return path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
 }
 
+// Bytes a file: URL keeps as they are: letters, digits, "-._~" and "/".
+// A table, not isalnum(), so that the locale plays no part and the check
+// stays cheap for every byte of every link.
+constexpr std::array<bool, 256> kUrlSafe = [] {
+  std::array<bool, 256> safe{};
+  for (int c = 'a'; c <= 'z'; ++c) safe[c] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) safe[c] = true;
+  for (int c = '0'; c <= '9'; ++c) safe[c] = true;
+  for (unsigned char c : std::string_view("-._~/")) safe[c] = true;
+  return safe;
+}();
+
 void AppendPercentEncoded(std::string_view bytes, bool keep_colon,
                           std::string* out) {
   static const char kHex[] = "0123456789ABCDEF";
-  for (char c : bytes) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' ||
-        c == '/' || (keep_colon && c == ':')) {
-      out->push_back(c);
-    } else {
-      out->push_back('%');
-      out->push_back(kHex[byte >> 4]);
-      out->push_back(kHex[byte & 0xF]);
-    }
+  size_t run = 0;  // start of the bytes not yet appended
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (kUrlSafe[byte] || (keep_colon && byte == ':')) continue;
+    out->append(bytes.data() + run, i - run);
+    out->push_back('%');
+    out->push_back(kHex[byte >> 4]);
+    out->push_back(kHex[byte & 0xF]);
+    run = i + 1;
   }
+  out->append(bytes.data() + run, bytes.size() - run);
 }
+
+// What HtmlEscape writes for a byte, or nullptr for a byte kept as it is.
+constexpr std::array<const char*, 256> kHtmlReplacement = [] {
+  std::array<const char*, 256> replacement{};
+  // Control characters have no place in a page: show that something was
+  // there with the replacement character.
+  for (int c = 0; c < 0x20; ++c) replacement[c] = "\xEF\xBF\xBD";
+  replacement['\t'] = nullptr;
+  replacement[0x7F] = "\xEF\xBF\xBD";
+  replacement['&'] = "&amp;";
+  replacement['<'] = "&lt;";
+  replacement['>'] = "&gt;";
+  replacement['"'] = "&quot;";
+  replacement['\''] = "&#39;";
+  return replacement;
+}();
 
 }  // namespace
 
@@ -98,7 +127,9 @@ std::string FileUrl(std::string_view path, const std::string& current_folder,
     for (char& c : absolute)
       if (c == style.separator) c = '/';
   }
-  std::string url = "file://";
+  std::string url;
+  url.reserve(absolute.size() + 32);  // room for a few escapes
+  url = "file://";
   if (absolute.compare(0, 2, "//") == 0) {
     // A network path: the server becomes the URL's host.
     AppendPercentEncoded(std::string_view(absolute).substr(2), false, &url);
@@ -114,24 +145,22 @@ std::string FileUrl(std::string_view path, const std::string& current_folder,
 
 std::string HtmlEscape(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default:
-        // Control characters have no place in a page: show that something
-        // was there with the replacement character.
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
-          out += "\xEF\xBF\xBD";
-        else
-          out.push_back(c);
-    }
-  }
+  AppendHtmlEscaped(text, &out);
   return out;
+}
+
+void AppendHtmlEscaped(std::string_view text, std::string* out) {
+  out->reserve(out->size() + text.size());
+  size_t run = 0;  // start of the bytes not yet appended
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* replacement =
+        kHtmlReplacement[static_cast<unsigned char>(text[i])];
+    if (!replacement) continue;
+    out->append(text.data() + run, i - run);
+    out->append(replacement);
+    run = i + 1;
+  }
+  out->append(text.data() + run, text.size() - run);
 }
 
 }  // namespace veltrane

@@ -44,6 +44,8 @@ std::string FileUrl(std::string_view path, const std::string& current_folder,
 // Text made safe for HTML content and attribute values; control characters
 // become U+FFFD.
 std::string HtmlEscape(std::string_view text);
+// The same, appended to `out`.
+void AppendHtmlEscaped(std::string_view text, std::string* out);
 
 }  // namespace veltrane
 

@@ -32,8 +32,12 @@ bool PlaylistReader::ReadLine(std::string* line) {
     size_t available = end_ - position_;
     const char* stop = static_cast<const char*>(
         std::memchr(start, '\n', available));
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', available));
-    if (cr && (!stop || cr < stop)) stop = cr;
+    // A CR only matters before the LF: searching past it would scan the
+    // rest of the buffer for every line of a playlist without CRs.
+    size_t before_lf = stop ? static_cast<size_t>(stop - start) : available;
+    const char* cr =
+        static_cast<const char*>(std::memchr(start, '\r', before_lf));
+    if (cr) stop = cr;
     size_t length = stop ? static_cast<size_t>(stop - start) : available;
     line->append(start, length);
     position_ += length;

@@ -216,10 +216,11 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
     std::unique_ptr<InputFile> file = files_.OpenForReading(song.path, &error);
     if (file) {
       uint64_t size = file->Size();
-      file.reset();
       totals->bytes += size;
       size_text = FindKByteAmount(size, thousands_separator_);
-      tags_.GetTagInfo(song.path);
+      // The tag from the same handle: one open per song, not two.
+      tags_.ReadTag(*file);
+      file.reset();
       artist = text_.ToUtf8(tags_.Artist());
       title = text_.ToUtf8(tags_.SongName());
       album = text_.ToUtf8(tags_.Album());
@@ -234,15 +235,15 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
 
   const char* cell = shaded ? "</td><td bgcolor=#E0E0E0>" : "</td><td>";
   Emit(shaded ? "<tr><td bgcolor=#E0E0E0>" : "<tr><td>");
-  Emit(HtmlEscape(artist));
+  EmitEscaped(artist);
   Emit(cell);
-  Emit(HtmlEscape(title));
+  EmitEscaped(title);
   Emit(cell);
-  Emit(HtmlEscape(album));
+  EmitEscaped(album);
   Emit(cell);
   if (has_length) Emit(SongLengthText(seconds));
   Emit(cell);
-  Emit(HtmlEscape(size_text));
+  EmitEscaped(size_text);
   Emit(cell);
   std::string shown = HtmlEscape(PlaylistText(song.path));
   switch (song.kind) {
@@ -278,6 +279,11 @@ std::string SummaryReport::LinkTo(const std::string& path) const {
 
 void SummaryReport::Emit(std::string_view text) {
   pending_.append(text);
+  if (pending_.size() >= kFlushSize) Flush();
+}
+
+void SummaryReport::EmitEscaped(std::string_view text) {
+  AppendHtmlEscaped(text, &pending_);
   if (pending_.size() >= kFlushSize) Flush();
 }
 

@@ -43,6 +43,7 @@ class SummaryReport {
   std::string PlaylistText(std::string_view text) const;
   std::string LinkTo(const std::string& path) const;
   void Emit(std::string_view text);
+  void EmitEscaped(std::string_view text);
   void Flush();
 
   FileSystem& files_;

@@ -297,10 +297,10 @@ TEST_F(SummaryReportTest, RefusesToWriteOverThePlaylist) {
   EXPECT_EQ("#EXTINF:1,a\r\nx.mp3\r\n", files_.Contents("/music/rock.m3u"));
 }
 
-TEST_F(SummaryReportTest, OpensEachSongOnceForItsSizeAndOnceForItsTag) {
+TEST_F(SummaryReportTest, OpensEachSongOnceForItsSizeAndItsTag) {
   files_.AddFile("/music/a.mp3", Song(1024, "a", "b", "c"));
   Summarise("#EXTINF:1,a\r\na.mp3\r\n");
-  EXPECT_EQ(3, files_.open_count());  // the playlist, the size, the tag
+  EXPECT_EQ(2, files_.open_count());  // the playlist, the song
 }
 
 TEST(ExtinfSecondsTest, ParsesTheSecondsField) {

@@ -1,6 +1,7 @@
 #include "common/text_encoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace veltrane {
 namespace {
@@ -30,6 +31,14 @@ void AppendUtf8(uint32_t code_point, std::string* out) {
 bool IsValidUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
+    // Most text is ASCII: skip it eight bytes at a time.
+    while (text.size() - i >= 8) {
+      uint64_t block;
+      std::memcpy(&block, text.data() + i, 8);
+      if (block & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i == text.size()) break;
     unsigned char lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
       ++i;

@@ -110,8 +110,12 @@ std::unique_ptr<OutputFile> VirtualFileSystem::CreateTemporaryBeside(
     *error = {kErrorPermissionDenied, "Permission denied"};
     return nullptr;
   }
-  *temporary_path =
-      folder + ".veltrane-" + std::to_string(++temporary_count_) + ".tmp";
+  // A fresh name, as a real system's temporary files get: never one that
+  // already exists.
+  do {
+    *temporary_path =
+        folder + ".veltrane-" + std::to_string(++temporary_count_) + ".tmp";
+  } while (files_.count(*temporary_path) != 0);
   std::string& contents = files_[*temporary_path];
   contents.clear();
   return std::make_unique<MemoryOutputFile>(&contents, &fail_next_close_);

@@ -20,16 +20,11 @@ constexpr size_t kGenreOffset = 127;
 constexpr size_t kTextWidth = 30;
 constexpr size_t kYearWidth = 4;
 
-// Reads the last kTagSize bytes of `path` into `tag`. The file is closed
-// before this returns.
-bool ReadTrailer(FileSystem& file_system, const std::string& path,
-                 char (&tag)[kTagSize]) {
-  FileError error;
-  std::unique_ptr<InputFile> file = file_system.OpenForReading(path, &error);
-  if (!file) return false;
-  uint64_t size = file->Size();
+// Reads the last kTagSize bytes of `file` into `tag`.
+bool ReadTrailer(InputFile& file, char (&tag)[kTagSize]) {
+  uint64_t size = file.Size();
   if (size < kTagSize) return false;
-  return file->ReadAt(size - kTagSize, tag, kTagSize);
+  return file.ReadAt(size - kTagSize, tag, kTagSize);
 }
 
 }  // namespace
@@ -37,32 +32,41 @@ bool ReadTrailer(FileSystem& file_system, const std::string& path,
 MP3Info::MP3Info(FileSystem& file_system) : file_system_(file_system) {}
 
 std::string MP3Info::GetTagInfo(const std::string& strFileName) {
-  char tag[kTagSize];
-  if (!ReadTrailer(file_system_, strFileName, tag) ||
-      std::memcmp(tag, "TAG", 3) != 0) {
+  FileError error;
+  std::unique_ptr<InputFile> file =
+      file_system_.OpenForReading(strFileName, &error);
+  if (file)
+    ReadTag(*file);
+  else
     Clear();
-    return std::string();
+  return std::string();  // the file is closed here, on every path
+}
+
+void MP3Info::ReadTag(InputFile& file) {
+  char tag[kTagSize];
+  if (!ReadTrailer(file, tag) || std::memcmp(tag, "TAG", 3) != 0) {
+    Clear();
+    return;
   }
 
   std::string_view bytes(tag, kTagSize);
-  song_name_ = TrimTagField(bytes.substr(kTitleOffset, kTextWidth));
-  artist_ = TrimTagField(bytes.substr(kArtistOffset, kTextWidth));
-  album_ = TrimTagField(bytes.substr(kAlbumOffset, kTextWidth));
-  year_ = TrimTagField(bytes.substr(kYearOffset, kYearWidth));
-  comment_ = TrimTagField(bytes.substr(kCommentOffset, kTextWidth));
+  song_name_.assign(TrimTagField(bytes.substr(kTitleOffset, kTextWidth)));
+  artist_.assign(TrimTagField(bytes.substr(kArtistOffset, kTextWidth)));
+  album_.assign(TrimTagField(bytes.substr(kAlbumOffset, kTextWidth)));
+  year_.assign(TrimTagField(bytes.substr(kYearOffset, kYearWidth)));
+  comment_.assign(TrimTagField(bytes.substr(kCommentOffset, kTextWidth)));
 
   genre_num_ = static_cast<unsigned char>(tag[kGenreOffset]);
   // A number without a row names no genre; an earlier file's name must not
   // show through.
-  genre_str_ = std::string(GenreName(genre_num_).value_or(std::string_view()));
-  return std::string();
+  genre_str_.assign(GenreName(genre_num_).value_or(std::string_view()));
 }
 
-std::string MP3Info::TrimTagField(std::string_view field) {
+std::string_view MP3Info::TrimTagField(std::string_view field) {
   size_t length = field.size();
   while (length > 0 && static_cast<unsigned char>(field[length - 1]) <= 32)
     --length;
-  return std::string(field.substr(0, length));
+  return field.substr(0, length);
 }
 
 void MP3Info::Clear() {

@@ -34,10 +34,16 @@ class MP3Info {
   // Finds the ID3 tags in an MP3 file.
   std::string GetTagInfo(const std::string& strFileName);
 
+  // The same for a file the caller already has open, so that a caller who
+  // opened it for its size does not open it again.
+  void ReadTag(InputFile& file);
+
  private:
   // Drops the trailing bytes of a fixed-width field that are 32 or below
   // (space, NUL and control characters: the writer's filler).
-  static std::string TrimTagField(std::string_view field);
+  // A view into `field`, so that the properties can take it without a
+  // new allocation for every song.
+  static std::string_view TrimTagField(std::string_view field);
 
   void Clear();
 

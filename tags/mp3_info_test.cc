@@ -82,6 +82,24 @@ TEST_F(MP3InfoTest, FileWithoutTagClearsEverything) {
   }
 }
 
+TEST_F(MP3InfoTest, ReadsTheTagOfAFileTheCallerHasOpen) {
+  files_.AddFile("/music/a.mp3", std::string(300, '\0') + kFullTag);
+  files_.AddFile("/music/short.mp3", kFullTag.substr(1));
+  FileError error;
+  std::unique_ptr<InputFile> file = files_.OpenForReading("/music/a.mp3", &error);
+  ASSERT_TRUE(file);
+  info_.ReadTag(*file);
+  EXPECT_EQ(info_.SongName(), "Title");
+  EXPECT_EQ(info_.Comment(), "Comment");
+  EXPECT_EQ(info_.GenreStr(), "Rock");
+  EXPECT_EQ(files_.open_count(), 1) << "no second open";
+
+  file = files_.OpenForReading("/music/short.mp3", &error);
+  ASSERT_TRUE(file);
+  info_.ReadTag(*file);
+  ExpectCleared();
+}
+
 TEST_F(MP3InfoTest, UnopenableFileClearsEverythingSilently) {
   files_.AddUnopenable("/music/folder.mp3", {75, "Path/File access error"});
   for (const char* path : {"/music/missing.mp3", "/music/folder.mp3"}) {

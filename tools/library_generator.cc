@@ -234,8 +234,16 @@ void PlanDemoLibrary(const EntrySink& sink) {
 }
 
 std::string_view SongFileHead() {
-  static constexpr char kFrameHeader[] = {'\xFF', '\xFB', '\x90', '\x64'};
-  return std::string_view(kFrameHeader, sizeof kFrameHeader);
+  // Readers accept a frame only when the next one follows where its length
+  // says, and search the whole file for a tag otherwise.
+  static const std::string kTwoFrameHeaders = [] {
+    const std::string header = "\xFF\xFB\x90\x64";
+    constexpr size_t kFrameLength = 144 * 128000 / 44100;  // 417 bytes
+    std::string head = header;
+    head.resize(kFrameLength, '\0');
+    return head + header;
+  }();
+  return kTwoFrameHeaders;
 }
 
 std::string SongFileContents(const LibraryEntry& entry) {

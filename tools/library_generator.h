@@ -52,8 +52,9 @@ void PlanLibrary(const LibraryOptions& options, const EntrySink& sink);
 // without a tag and a stream URL.
 void PlanDemoLibrary(const EntrySink& sink);
 
-// The bytes a generated song file starts with: one MPEG-1 Layer III frame
-// header (128 kbit/s, 44.1 kHz, joint stereo). The rest up to the tag is
+// The bytes a generated song file starts with: the headers of two
+// consecutive MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz, joint stereo)
+// with zero bytes for the first frame's audio. The rest up to the tag is
 // zero padding.
 std::string_view SongFileHead();
 

@@ -6,7 +6,7 @@
 //
 // Songs go to OUT_DIR/artist/album/NN title.mp3, the playlist to
 // OUT_DIR/playlist.m3u (UTF-8, entries relative with '/'). The padding
-// between a file's frame header and its tag is left as a hole, so large
+// after the first frames and before the tag is left as a hole, so large
 // libraries are quick to write and take little disk space.
 #include <cerrno>
 #include <cstdio>
@@ -92,7 +92,7 @@ class LibraryWriter {
   int missing() const { return missing_; }
 
  private:
-  // The frame header, then a hole up to the tag, then the tag.
+  // The first frames, then a hole up to the tag, then the tag.
   static bool WriteSong(const fs::path& path,
                         const veltrane::LibraryEntry& entry) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

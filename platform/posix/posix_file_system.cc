@@ -110,6 +110,12 @@ FileError FileErrorFromErrno(int error_number) {
 
 std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
     const std::string& path, FileError* error) {
+  // The system would read such a name only up to its NUL byte, which names
+  // another file.
+  if (path.find('\0') != std::string::npos) {
+    *error = {kErrorBadFileName, "Bad file name or number"};
+    return nullptr;
+  }
   // O_NONBLOCK: opening a FIFO must not wait for a writer. Anything that is
   // not a regular file is refused right after.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -126,8 +132,8 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
                                              "regular file)"};
     return nullptr;
   }
-  // Back to blocking reads for the regular file.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it has no effect on a regular file, and clearing it
+  // would cost two more system calls per song.
   return std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(info.st_size));
 }
 

@@ -1,0 +1,44 @@
+// Runs every fuzz seed and every input that once made a fuzzer fail through
+// the fuzz targets, so that `make test` keeps them fixed.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fuzz/fuzz_targets.h"
+#include "gtest/gtest.h"
+
+namespace veltrane {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Target = std::string (*)(const uint8_t*, size_t);
+
+void ReplayFolder(const fs::path& folder, Target target, int* replayed) {
+  if (!fs::exists(folder)) return;
+  for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
+    std::ifstream in(file.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)),
+                      std::istreambuf_iterator<char>());
+    SCOPED_TRACE(file.path().string());
+    EXPECT_EQ(target(reinterpret_cast<const uint8_t*>(bytes.data()),
+                     bytes.size()),
+              "");
+    ++*replayed;
+  }
+}
+
+void Replay(const std::string& name, Target target) {
+  const fs::path root = VELTRANE_FUZZ_DIR;
+  int replayed = 0;
+  ReplayFolder(root / "corpus" / name, target, &replayed);
+  ReplayFolder(root / "regressions" / name, target, &replayed);
+  EXPECT_GT(replayed, 0) << "no inputs found under " << root;
+}
+
+TEST(FuzzReplayTest, TagReader) { Replay("tag_reader", FuzzTagReader); }
+TEST(FuzzReplayTest, Report) { Replay("report", FuzzReport); }
+
+}  // namespace
+}  // namespace veltrane
