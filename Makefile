@@ -37,7 +37,8 @@ windows: deps $(WINDOWS_BUILD_DIR)/build.ninja
 	cmake --build $(WINDOWS_BUILD_DIR)
 
 test-windows: windows
-	scripts/test-windows.sh $(WINDOWS_BUILD_DIR)
+	VELTRANE_LINUX_BUILD=$(abspath $(BUILD_DIR)) \
+	  scripts/test-windows.sh $(WINDOWS_BUILD_DIR)
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 build-asan/build.ninja: | deps

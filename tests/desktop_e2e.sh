@@ -25,8 +25,10 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A virtual X server on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+# A virtual X server on a display number it picks itself. It stays up
+# between the runs, as a desktop session's server does, instead of resetting
+# whenever its last client leaves.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
   3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 run_pid=
@@ -163,7 +165,20 @@ ls "$work/lib/"*.htm >/dev/null 2>&1 && fail "cancelled save dialog wrote beside
 start --no-open "$work/big/playlist.m3u"
 if window=$(find_window "Veltrane Progress"); then
   shot scan
-  "$close_window" "$window" || echo "note: the scan ended before the window was closed"
+  if "$close_window" "$window"; then
+    # The window goes away; the run goes on.
+    hidden=0
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name '^Veltrane Progress$' >/dev/null 2>&1 ||
+        { hidden=1; break; }
+      sleep 0.02
+    done
+    [ $hidden -eq 1 ] || fail "the closed window stayed up"
+    kill -0 "$run_pid" 2>/dev/null ||
+      echo "note: the scan may have ended before the window was closed"
+  else
+    echo "note: the scan ended before the window could be closed"
+  fi
 fi
 finish
 [ "$status" -eq 0 ] || fail "closed window: exit $status: $(cat "$work/err")"

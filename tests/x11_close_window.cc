@@ -15,7 +15,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
       xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)),
                       name),
       nullptr);
-  xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+  xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   return atom;
 }

@@ -21,15 +21,23 @@
 namespace veltrane {
 namespace {
 
-// Qt's X11 plugin ends the process when it cannot connect, so the server
-// is tried first.
-bool XServerReachable() {
+// A connection to the X server, kept open until Qt has made its own. Qt's
+// X11 plugin ends the process when it cannot connect, so the server is
+// tried first; and an X server whose last client leaves resets itself and
+// refuses connections for a moment, so the trial must not be that client.
+struct XConnectionCloser {
+  void operator()(xcb_connection_t* connection) const {
+    xcb_disconnect(connection);
+  }
+};
+using XConnection = std::unique_ptr<xcb_connection_t, XConnectionCloser>;
+
+XConnection ConnectToXServer() {
   const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') return false;
-  xcb_connection_t* connection = xcb_connect(display, nullptr);
-  bool reachable = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return reachable;
+  if (display == nullptr || *display == '\0') return nullptr;
+  XConnection connection(xcb_connect(display, nullptr));
+  if (xcb_connection_has_error(connection.get()) != 0) return nullptr;
+  return connection;
 }
 
 bool WaylandReachable() {
@@ -85,8 +93,9 @@ bool PlatformPluginLoads(const QString& platform) {
 
 // The Qt platform to start on, or "" when none can show a window to the
 // user. A platform asked for in QT_QPA_PLATFORM ("xcb", "wayland;xcb")
-// is honoured when it is one of these.
-QString UsablePlatform() {
+// is honoured when it is one of these. For X11, `x_server` keeps the
+// trial connection.
+QString UsablePlatform(XConnection* x_server) {
   QString requested = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
   const QStringList candidates =
       requested.isEmpty()
@@ -96,7 +105,8 @@ QString UsablePlatform() {
     QString name = candidate.section(u':', 0, 0);
     bool reachable = false;
     if (name == QLatin1String("xcb")) {
-      reachable = XServerReachable();
+      *x_server = ConnectToXServer();
+      reachable = *x_server != nullptr;
     } else if (name.startsWith(QLatin1String("wayland"))) {
       reachable = WaylandReachable();
     }
@@ -108,9 +118,14 @@ QString UsablePlatform() {
 }  // namespace
 
 std::unique_ptr<QtDesktop> QtDesktop::Start(int& argc, char** argv) {
-  QString platform = UsablePlatform();
+  XConnection x_server;
+  QString platform = UsablePlatform(&x_server);
   if (platform.isEmpty()) return nullptr;
   qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
+  // Nothing here draws with OpenGL; its set-up would only slow the start.
+  if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+  }
   static char default_name[] = "veltrane";
   return std::unique_ptr<QtDesktop>(
       new QtDesktop(argc > 0 ? argv[0] : default_name));

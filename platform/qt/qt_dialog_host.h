@@ -29,7 +29,8 @@ class QtDialogHost : public DialogHost {
   // title, and the flags for an existing file or path, the overwrite and
   // create prompts, the read-only box, links, and multi-select. A save
   // dialog accepts new names even when OFN_FILEMUSTEXIST is set: a summary
-  // is usually a new file.
+  // is usually a new file. OFN_NOCHANGEDIR, OFN_NOVALIDATE, OFN_SHAREAWARE,
+  // OFN_NOTESTFILECREATE and OFN_NONETWORKBUTTON have nothing to act on.
   int32_t GetOpenFileName(OpenFileNameRecord* record) override;
   int32_t GetSaveFileName(OpenFileNameRecord* record) override;
   // No short names exist: always 0.

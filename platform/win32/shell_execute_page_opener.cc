@@ -1,9 +1,18 @@
 #include "platform/win32/shell_execute_page_opener.h"
 
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 namespace veltrane {
+
+ShellExecutePageOpener::ShellExecutePageOpener()
+    : com_initialized_(SUCCEEDED(CoInitializeEx(
+          nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+
+ShellExecutePageOpener::~ShellExecutePageOpener() {
+  if (com_initialized_) CoUninitialize();
+}
 
 void ShellExecutePageOpener::OpenPage(const std::string& path,
                                       WindowHandle owner) {

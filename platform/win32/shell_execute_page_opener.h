@@ -10,7 +10,17 @@ namespace veltrane {
 
 class ShellExecutePageOpener : public PageOpener {
  public:
+  // The shell may hand the page to a COM server, so the calling thread
+  // joins a single-threaded apartment for as long as the opener lives.
+  ShellExecutePageOpener();
+  ~ShellExecutePageOpener() override;
+  ShellExecutePageOpener(const ShellExecutePageOpener&) = delete;
+  ShellExecutePageOpener& operator=(const ShellExecutePageOpener&) = delete;
+
   void OpenPage(const std::string& path, WindowHandle owner) override;
+
+ private:
+  bool com_initialized_;
 };
 
 }  // namespace veltrane

@@ -155,14 +155,21 @@ fi
 # quoted or not.
 mkdir -p "$root/My Lists"
 cp "$root/Music/Lists/mix.m3u" "$root/My Lists/my list.M3U"
-run 0 "$veltrane" "$W\\My Lists\\my" "list.M3U"
+# Wine quotes an argument that holds a blank; these join unquoted.
+run 0 "$veltrane" "$W\\My" "Lists\\my" "list.M3U"
 [ -f "$root/My Lists/my list.htm" ] || fail "unquoted path with blanks: no page"
 rm -f "$root/My Lists/my list.htm"
 run 0 "$veltrane" "$W\\My Lists\\my list.M3U"  # Wine quotes it
 [ -f "$root/My Lists/my list.htm" ] || fail "quoted path: no page"
 # A bare name is a playlist in the current folder.
+rm -f "$root/My Lists/my list.htm"
 (cd "$root/My Lists" && "$wine_exec" "$veltrane" "my list.M3U" >/dev/null 2>&1) ||
   fail "bare name in the current folder"
+[ -f "$root/My Lists/my list.htm" ] || fail "bare name: no page"
+
+# No playlist and no desktop for the dialogs: a usage hint.
+run 2 "$veltrane"
+expect_in "$root/err" "Usage:"
 
 # Not a playlist: silent, status 2.
 run 2 "$veltrane" "$W\\Music\\Songs\\b.mp3"

@@ -24,7 +24,8 @@ class Win32InputFile : public InputFile {
 
   long long Read(char* buffer, size_t size) override {
     DWORD read = 0;
-    DWORD wanted = size < kMaxTransfer ? static_cast<DWORD>(size) : kMaxTransfer;
+    DWORD wanted =
+        size < kMaxTransfer ? static_cast<DWORD>(size) : kMaxTransfer;
     if (!ReadFile(handle_, buffer, wanted, &read, nullptr)) return -1;
     return read;
   }
@@ -147,11 +148,11 @@ std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
     return nullptr;
   }
   // Other programs may go on reading, writing or renaming the file.
-  HANDLE handle = CreateFileA(
-      path.c_str(), GENERIC_READ,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-      nullptr);
+  HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     SetError(error, GetLastError());
     return nullptr;
@@ -176,9 +177,8 @@ std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
 std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryBeside(
     const std::string& target, std::string* temporary_path, FileError* error) {
   const std::string folder = FolderOf(target);
-  const std::string stem = folder + "~veltrane-" +
-                           Hex(GetCurrentProcessId()) + "-" +
-                           Hex(GetTickCount64()) + "-";
+  const std::string stem = folder + "~veltrane-" + Hex(GetCurrentProcessId()) +
+                           "-" + Hex(GetTickCount64()) + "-";
   for (unsigned attempt = 0;; ++attempt) {
     std::string path = stem + Hex(attempt) + ".tmp";
     HANDLE handle =
@@ -220,7 +220,8 @@ void Win32FileSystem::Remove(const std::string& path) {
 }
 
 bool Win32FileSystem::IsSameFile(const std::string& a, const std::string& b) {
-  auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+  auto identity = [](const std::string& path,
+                     BY_HANDLE_FILE_INFORMATION* info) {
     // No access rights are needed to read a file's identity, and folders
     // open only with backup semantics.
     HANDLE handle = CreateFileA(
@@ -241,8 +242,8 @@ bool Win32FileSystem::IsSameFile(const std::string& a, const std::string& b) {
 std::string Win32FileSystem::CurrentFolder() {
   std::string folder(MAX_PATH, '\0');
   for (;;) {
-    DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()),
-                                        folder.data());
+    DWORD length =
+        GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
     if (length == 0) return ".\\";
     if (length < folder.size()) {
       folder.resize(length);

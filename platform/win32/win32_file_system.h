@@ -14,9 +14,9 @@ class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             FileError* error) override;
-  std::unique_ptr<OutputFile> CreateTemporaryBeside(
-      const std::string& target, std::string* temporary_path,
-      FileError* error) override;
+  std::unique_ptr<OutputFile> CreateTemporaryBeside(const std::string& target,
+                                                    std::string* temporary_path,
+                                                    FileError* error) override;
   bool Replace(const std::string& from, const std::string& to,
                FileError* error) override;
   void Remove(const std::string& path) override;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 namespace veltrane {
 
 namespace {
@@ -21,6 +23,11 @@ std::string ExecutablePath() {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsUsable(HANDLE handle) {
+  return handle && handle != INVALID_HANDLE_VALUE &&
+         GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
 
 }  // namespace
 
@@ -54,6 +61,33 @@ std::string CommandTail(std::string_view command_line) {
   return std::string(command_line.substr(at));
 }
 
-std::string CommandTailOfThisProcess() { return CommandTail(GetCommandLineA()); }
+std::string CommandTailOfThisProcess() {
+  return CommandTail(GetCommandLineA());
+}
+
+void UseParentConsole() {
+  bool has_output = IsUsable(GetStdHandle(STD_OUTPUT_HANDLE));
+  bool has_errors = IsUsable(GetStdHandle(STD_ERROR_HANDLE));
+  if (has_output && has_errors) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (!has_output) std::freopen("CONOUT$", "w", stdout);
+  if (!has_errors) std::freopen("CONOUT$", "w", stderr);
+}
+
+bool HasInteractiveDesktop() {
+  USEROBJECTFLAGS flags{};
+  if (!GetUserObjectInformationA(GetProcessWindowStation(), UOI_FLAGS, &flags,
+                                 sizeof flags, nullptr) ||
+      !(flags.dwFlags & WSF_VISIBLE)) {
+    return false;
+  }
+  // Wine without a display has a window station but no windows: a hidden
+  // window that cannot be made says so.
+  HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!probe) return false;
+  DestroyWindow(probe);
+  return true;
+}
 
 }  // namespace veltrane

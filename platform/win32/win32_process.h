@@ -26,6 +26,15 @@ std::string CommandTail(std::string_view command_line);
 // CommandTail of this process's command line (GetCommandLineA).
 std::string CommandTailOfThisProcess();
 
+// A GUI program gets no console. Standard handles that the parent handed
+// over (a redirection to a file or pipe, or Wine's terminal) are kept;
+// otherwise stdout and stderr go to the parent's console when it has one.
+void UseParentConsole();
+
+// False in a session without a desktop to show windows on (a service, Wine
+// without a display), where no dialog can be shown.
+bool HasInteractiveDesktop();
+
 }  // namespace veltrane
 
 #endif  // VELTRANE_PLATFORM_WIN32_WIN32_PROCESS_H_

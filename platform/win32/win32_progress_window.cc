@@ -84,7 +84,8 @@ bool RegisterClasses(HINSTANCE instance) {
   window_class.lpfnWndProc = WindowProc;
   window_class.hInstance = instance;
   window_class.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
-  if (!window_class.hIcon) window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  if (!window_class.hIcon)
+    window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   window_class.lpszClassName = kWindowClass;
@@ -118,8 +119,12 @@ void Win32ProgressWindow::Show() {
   const int dpi_x = GetDeviceCaps(screen, LOGPIXELSX);
   const int dpi_y = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  auto across = [dpi_x](int twips) { return MulDiv(twips, dpi_x, kTwipsPerInch); };
-  auto down = [dpi_y](int twips) { return MulDiv(twips, dpi_y, kTwipsPerInch); };
+  auto across = [dpi_x](int twips) {
+    return MulDiv(twips, dpi_x, kTwipsPerInch);
+  };
+  auto down = [dpi_y](int twips) {
+    return MulDiv(twips, dpi_y, kTwipsPerInch);
+  };
 
   // A fixed single border: no sizing frame, no minimise or maximise box.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
@@ -132,9 +137,9 @@ void Win32ProgressWindow::Show() {
   const int left = work.left + (work.right - work.left - width) / 2;
   const int top = work.top + (work.bottom - work.top - height) / 2;
 
-  HWND window = CreateWindowExA(0, kWindowClass, kCaption, style, left, top,
-                                width, height, nullptr, nullptr, instance,
-                                this);
+  HWND window =
+      CreateWindowExA(0, kWindowClass, kCaption, style, left, top, width,
+                      height, nullptr, nullptr, instance, this);
   if (!window) return;
   HWND frame = CreateWindowExA(
       WS_EX_CLIENTEDGE, kFrameClass, "", WS_CHILD | WS_VISIBLE, 0, 0,
@@ -166,7 +171,8 @@ void Win32ProgressWindow::UpdateProgress(uint64_t bytes_read,
                     : static_cast<float>(static_cast<double>(bytes_read) /
                                          static_cast<double>(playlist_length) *
                                          frame_width_);
-  SetBarWidth(static_cast<int>(std::min(width, static_cast<float>(frame_width_))));
+  SetBarWidth(
+      static_cast<int>(std::min(width, static_cast<float>(frame_width_))));
   if (GetTickCount64() - last_yield_ >= kYieldIntervalMs) Yield();
 }
 

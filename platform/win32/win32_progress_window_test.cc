@@ -4,6 +4,7 @@
 // winbase.h still defines Yield() away, a relic of 16-bit Windows.
 #undef Yield
 
+#include <cstdlib>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -19,7 +20,11 @@ class Win32ProgressWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window_.Show();
-    if (!window_.Handle()) GTEST_SKIP() << "no desktop to show windows on";
+    if (window_.Handle()) return;
+    if (std::getenv("VELTRANE_EXPECT_DESKTOP")) {
+      FAIL() << "the window was not created on the desktop given";
+    }
+    GTEST_SKIP() << "no desktop to show windows on";
   }
 
   Win32ProgressWindow window_;

@@ -10,11 +10,14 @@ namespace {
 // KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK, and nothing more.
 constexpr REGSAM kCreateAccess = 0x3F;
 
-// Key paths are relative to the root. Wine reads a leading backslash as
-// the root itself, so "\\" or "\\shell" (a path built from an empty file
-// type name) would reach keys far from the one meant; Windows refuses them.
-bool IsRelativeKeyPath(const std::string& path) {
-  return path.empty() || path[0] != '\\';
+// A path of one or more key names, each non-empty. The registry functions
+// take "" for the root itself and Wine reads "\\..." from the root as
+// well, so a path built from an empty file type name ("" or "\\shell\\...")
+// would reach keys far from the one meant, and RegDeleteTreeA would empty
+// the whole root.
+bool IsKeyPath(const std::string& path) {
+  return !path.empty() && path.front() != '\\' && path.back() != '\\' &&
+         path.find("\\\\") == std::string::npos;
 }
 
 HKEY ToHandle(RegistryKey key) { return reinterpret_cast<HKEY>(key); }
@@ -24,9 +27,11 @@ RegistryKey FromHandle(HKEY key) { return reinterpret_cast<RegistryKey>(key); }
 
 long Win32Registry::OpenKeyForReading(const std::string& path,
                                       RegistryKey* key) {
+  *key = 0;
+  if (!IsKeyPath(path)) return ERROR_BAD_PATHNAME;
   HKEY opened = nullptr;
-  LONG result = RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ,
-                              &opened);
+  LONG result =
+      RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &opened);
   *key = result == ERROR_SUCCESS ? FromHandle(opened) : 0;
   return result;
 }
@@ -43,12 +48,12 @@ long Win32Registry::QueryDefaultValue(RegistryKey key, char* buffer,
 
 long Win32Registry::CreateKey(const std::string& path, RegistryKey* key) {
   *key = 0;
-  if (!IsRelativeKeyPath(path)) return ERROR_BAD_PATHNAME;
+  if (!IsKeyPath(path)) return ERROR_BAD_PATHNAME;
   HKEY created = nullptr;
   DWORD disposition = 0;
   LONG result = RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr,
-                                REG_OPTION_NON_VOLATILE, kCreateAccess,
-                                nullptr, &created, &disposition);
+                                REG_OPTION_NON_VOLATILE, kCreateAccess, nullptr,
+                                &created, &disposition);
   *key = result == ERROR_SUCCESS ? FromHandle(created) : 0;
   return result;
 }
@@ -61,10 +66,7 @@ long Win32Registry::SetDefaultValue(RegistryKey key, const std::string& text) {
 }
 
 long Win32Registry::DeleteKeyTree(const std::string& path) {
-  // An empty path names HKEY_CLASSES_ROOT itself, and RegDeleteTreeA would
-  // empty the whole root: a file type built from an empty name must never
-  // get that far.
-  if (path.empty() || !IsRelativeKeyPath(path)) return ERROR_BAD_PATHNAME;
+  if (!IsKeyPath(path)) return ERROR_BAD_PATHNAME;
   return RegDeleteTreeA(HKEY_CLASSES_ROOT, path.c_str());
 }
 

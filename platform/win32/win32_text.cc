@@ -8,8 +8,8 @@ namespace {
 
 std::string Utf8FromWide(const wchar_t* wide, int length) {
   if (length <= 0) return "";
-  int size = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0,
-                                 nullptr, nullptr);
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr,
+                                 nullptr);
   std::string utf8(size, '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8.data(), size, nullptr,
                       nullptr);
@@ -52,8 +52,8 @@ std::string Win32TextConventions::ThousandsSeparator() const {
 std::string Win32TextConventions::TimeStamp() const {
   // The short date and the user's time format, which holds the seconds.
   wchar_t date[128], time[128];
-  int date_length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE,
-                                   nullptr, nullptr, date, 128);
+  int date_length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr,
+                                   nullptr, date, 128);
   int time_length =
       GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 128);
   return Utf8FromWide(date, date_length - 1) + " " +
