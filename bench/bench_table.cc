@@ -1,8 +1,9 @@
 // Runs the program, the floor and the TagLib peer over generated libraries
 // and prints one table: wall time, songs per second, time per song, peak
 // RSS and the ratios against the targets.
-//   bench_table BUILD_DIR LIBRARY_ROOT SONGS...
-// LIBRARY_ROOT/SONGS/playlist.m3u must exist for each SONGS.
+//   [BENCH_DISPLAY=:N] bench_table BUILD_DIR LIBRARY_ROOT SONGS...
+// LIBRARY_ROOT/SONGS/playlist.m3u must exist for each SONGS. With
+// BENCH_DISPLAY, the largest run is timed again with the progress window.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -27,8 +28,8 @@ struct Run {
 };
 
 // One run of `argv` with stdin, stdout and stderr on /dev/null (so stderr
-// is no terminal) and no display.
-Run RunOnce(const std::vector<std::string>& argv) {
+// is no terminal), on the X display `display`, or with none when it is "".
+Run RunOnce(const std::vector<std::string>& argv, const std::string& display) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -39,6 +40,8 @@ Run RunOnce(const std::vector<std::string>& argv) {
       continue;
     env.push_back(*e);
   }
+  std::string display_variable = "DISPLAY=" + display;
+  if (!display.empty()) env.push_back(display_variable.data());
   env.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
@@ -69,14 +72,15 @@ Run RunOnce(const std::vector<std::string>& argv) {
 // A warm-up run, then the shortest wall time and the largest peak RSS of
 // `repeats` runs. The shortest run is the one least disturbed by other work
 // on the machine, which only ever adds time.
-Run Measure(const std::vector<std::string>& argv, int repeats) {
+Run Measure(const std::vector<std::string>& argv, int repeats,
+            const std::string& display = "") {
   if (access(argv[0].c_str(), X_OK) != 0) return Run{};
-  RunOnce(argv);
+  RunOnce(argv, display);
   std::vector<double> times;
   Run result;
   result.ok = true;
   for (int i = 0; i < repeats; ++i) {
-    Run run = RunOnce(argv);
+    Run run = RunOnce(argv, display);
     if (!run.ok) return Run{};
     times.push_back(run.seconds);
     result.max_rss_kib = std::max(result.max_rss_kib, run.max_rss_kib);
@@ -196,5 +200,24 @@ int main(int argc, char** argv) {
               "%ld songs: %.2fx\n",
               first.songs, last.songs, growth / 1024.0, first.songs,
               last.songs, per_song_growth);
+
+  // The same largest run with the progress window, when the caller gave
+  // an X display (run_bench.sh starts Xvfb for it).
+  const char* display = std::getenv("BENCH_DISPLAY");
+  if (display && *display && last.veltrane.ok) {
+    std::string playlist = root + "/" + std::to_string(last.songs) +
+                           "/playlist.m3u";
+    Run windowed = Measure({build + "/veltrane", "--no-open", playlist}, 5,
+                           display);
+    if (windowed.ok) {
+      std::printf("  with the progress window (Xvfb) at %ld songs: %.3f s, "
+                  "%+.1f%% over headless, peak RSS %.1f MiB\n",
+                  last.songs, windowed.seconds,
+                  (windowed.seconds / last.veltrane.seconds - 1) * 100,
+                  windowed.max_rss_kib / 1024.0);
+    } else {
+      std::printf("  with the progress window (Xvfb): the run failed\n");
+    }
+  }
   return 0;
 }

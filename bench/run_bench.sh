@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make bench: generates libraries of 1,000, 10,000 and 100,000 songs (once;
 # again when the generator changes), warms the cache, prints the comparison
-# table and then the micro-benchmarks.
+# table and then the micro-benchmarks. When Xvfb is installed the largest
+# run is also timed with the progress window on a virtual display.
 #   run_bench.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -22,8 +23,23 @@ for songs in "${sizes[@]}"; do
   "$build/floor" "$library/playlist.m3u" >/dev/null
 done
 
-# The program's association store stays inside the build folder.
-export VELTRANE_CLASSES=$build/bench-classes.sqlite
+# The program's association store and desktop files stay in a scratch folder.
+work=$(mktemp -d)
+xvfb=
+trap '[ -n "$xvfb" ] && kill "$xvfb"; wait; rm -rf "$work"' EXIT
+export VELTRANE_CLASSES=$work/classes.sqlite XDG_DATA_HOME=$work/data
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] && export BENCH_DISPLAY=:$(head -n 1 "$work/display")
+fi
+
 echo
 "$build/bench_table" "$build" "$libraries" "${sizes[@]}"
 echo
