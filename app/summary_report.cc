@@ -228,7 +228,8 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
       size_text = "missing";
       messages_.Warn("line " + std::to_string(entry_line_number) +
                      " of the playlist: cannot open " +
-                     PlaylistText(song.path) + " (" + error.description +
+                     PrintableText(PlaylistText(song.path)) + " (" +
+                     error.description +
                      "); its row shows \"missing\"");
     }
   }

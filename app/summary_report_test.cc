@@ -230,6 +230,14 @@ TEST_F(SummaryReportTest, EscapesHostileNamesAndTags) {
     EXPECT_EQ(std::string::npos, line.find("<script")) << line;
 }
 
+TEST_F(SummaryReportTest, WarningsCarryNoTerminalControls) {
+  Summarise("#EXTINF:1,x\r\n\x1B]0;owned\x07\x1B[2J.mp3\r\n");
+  ASSERT_EQ(1u, messages_.warnings.size());
+  EXPECT_EQ(std::string::npos, messages_.warnings[0].find('\x1B'));
+  EXPECT_EQ(std::string::npos, messages_.warnings[0].find('\x07'));
+  EXPECT_NE(std::string::npos, messages_.warnings[0].find("[2J.mp3"));
+}
+
 TEST_F(SummaryReportTest, ReadsUtf8PlaylistsAsUtf8) {
   files_.AddFile("/music/\xC3\xA9t\xC3\xA9.mp3", Song(1024, "a", "b", "c"));
   std::vector<std::string> page =

@@ -1,5 +1,6 @@
 // The program on Linux: options, then the run on the command tail with the
-// Qt desktop when a display can be used and the terminal otherwise.
+// windowed desktop module when a display can be used and the terminal
+// otherwise.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,15 +9,13 @@
 #include "app/main_form.h"
 #include "dialogs/no_dialog_host.h"
 #include "platform/posix/desktop_entry.h"
+#include "platform/posix/desktop_module.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_text.h"
 #include "platform/posix/sqlite_registry.h"
 #include "platform/posix/terminal_desktop.h"
 #include "platform/posix/xdg_page_opener.h"
-#if VELTRANE_WITH_QT
-#include "platform/qt/qt_desktop.h"
-#endif
 
 namespace {
 
@@ -87,16 +86,18 @@ int main(int argc, char** argv) {
   veltrane::Messages* messages = &console_messages;
   veltrane::DialogHost* dialogs = &no_dialogs;
   bool dialogs_available = false;
-#if VELTRANE_WITH_QT
-  std::unique_ptr<veltrane::QtDesktop> desktop =
-      veltrane::QtDesktop::Start(argc, argv);
+  std::string desktop_problem;
+  std::unique_ptr<veltrane::DesktopSession> desktop =
+      veltrane::LoadDesktopModule(argc, argv, process.ExecutableFolder(),
+                                  &desktop_problem);
   if (desktop) {
     window = &desktop->window();
     messages = &desktop->messages();
     dialogs = &desktop->dialogs();
     dialogs_available = true;
+  } else if (!desktop_problem.empty()) {
+    console_messages.Warn(desktop_problem + "; going on without windows");
   }
-#endif
   veltrane::DesktopEntryNotifier notifier(registry, *messages);
 
   veltrane::Platform platform{

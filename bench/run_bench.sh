@@ -45,9 +45,3 @@ echo
 echo
 "$build/hot_paths_bench" --benchmark_min_time=0.2
 
-# The progress window's cost: one 100,000-line playlist on a virtual X
-# server and without a display.
-if command -v Xvfb >/dev/null; then
-  echo
-  "$(dirname "$0")/../scripts/desktop-overhead.sh" "$build" 9
-fi

@@ -5,6 +5,10 @@ include(GNUInstallDirs)
 if(TARGET veltrane)
   install(TARGETS veltrane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET veltrane_qt_desktop)
+  install(TARGETS veltrane_qt_desktop
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/veltrane)
+endif()
 
 if(NOT WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/data/veltrane.desktop

@@ -17,6 +17,10 @@ std::string Windows1252ToUtf8(std::string_view text);
 // UTF-8 stays as it is; anything else is read as Windows-1252.
 std::string Utf8OrWindows1252ToUtf8(std::string_view text);
 
+// Control characters (tab included) and DEL replaced by U+FFFD, so that
+// text from a playlist cannot move a terminal's cursor or change its state.
+std::string PrintableText(std::string_view text);
+
 }  // namespace veltrane
 
 #endif  // VELTRANE_COMMON_TEXT_ENCODING_H_

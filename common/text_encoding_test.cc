@@ -38,5 +38,10 @@ TEST(TextEncodingTest, KeepsUtf8AndConvertsTheRest) {
   EXPECT_EQ("Bj\xC3\xB6rk", Utf8OrWindows1252ToUtf8("Bj\xF6rk"));
 }
 
+TEST(TextEncodingTest, PrintableTextHasNoControlCharacters) {
+  EXPECT_EQ("a\xEF\xBF\xBD[2Jb\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9",
+            PrintableText(std::string("a\x1B[2Jb\0\x7F\xC3\xA9", 10)));
+}
+
 }  // namespace
 }  // namespace veltrane

@@ -52,6 +52,13 @@ cp "$lib/playlist.m3u" "$work/My Lists/my list.M3U"
 run 0 --no-open "$work/My Lists/my" "list.M3U"
 run 0 --no-open "\"$work/My Lists/my list.M3U\""  # as the verb quotes it
 
+# A display but no window module beside the program: a warning, and the run
+# goes on in the terminal.
+mkdir "$work/bin" && cp "$veltrane" "$work/bin/veltrane"
+DISPLAY=:99 "$work/bin/veltrane" --no-open "$lib/playlist.m3u" >/dev/null 2>"$work/err" ||
+  fail "run without its window module"
+expect_in "$work/err" "window module could not be loaded"
+
 # Not a playlist: silent, status 2, nothing written.
 run 2 --no-open "$lib/song.mp3"
 [ -s "$work/err" ] && fail "not a playlist was not silent"

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-#include "platform/desktop.h"
-#include "platform/dialog_host.h"
+#include "platform/desktop_session.h"
 
 class QApplication;
 
@@ -16,7 +15,8 @@ class QtDialogHost;
 class QtMessages;
 class QtProgressWindow;
 
-class QtDesktop {  // owns the QApplication and the three objects
+// Owns the QApplication and the three objects.
+class QtDesktop : public DesktopSession {
  public:
   // nullptr when no display can be used: no reachable X server or Wayland
   // compositor, no Qt platform plugin that loads for it, or a platform
@@ -25,11 +25,11 @@ class QtDesktop {  // owns the QApplication and the three objects
   // name, so no part of the command line is taken as a Qt option; `argc`
   // and `argv` stay as they are.
   static std::unique_ptr<QtDesktop> Start(int& argc, char** argv);
-  ~QtDesktop();
+  ~QtDesktop() override;
 
-  ProgressWindow& window();
-  Messages& messages();
-  DialogHost& dialogs();
+  ProgressWindow& window() override;
+  Messages& messages() override;
+  DialogHost& dialogs() override;
 
  private:
   explicit QtDesktop(char* program_name);

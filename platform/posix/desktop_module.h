@@ -1,0 +1,31 @@
+// Loads the windowed desktop from its module when the session has a
+// display. Without a display nothing is loaded.
+#ifndef VELTRANE_PLATFORM_POSIX_DESKTOP_MODULE_H_
+#define VELTRANE_PLATFORM_POSIX_DESKTOP_MODULE_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/desktop_session.h"
+
+namespace veltrane {
+
+// The name of the module's one exported function,
+//   extern "C" DesktopSession* veltrane_start_desktop(int* argc, char** argv);
+// which returns a new desktop, or null when no display can be used.
+inline constexpr char kDesktopModuleEntry[] = "veltrane_start_desktop";
+
+// The module's file name, looked for beside the program (a build tree) and
+// in the installed module folder.
+inline constexpr char kDesktopModuleName[] = "veltrane-qt.so";
+
+// Null when the session has no display, or the module cannot be loaded or
+// finds no usable display; `problem` then says why where it is worth
+// telling (a display is set but the module is missing or broken).
+std::unique_ptr<DesktopSession> LoadDesktopModule(
+    int& argc, char** argv, const std::string& executable_folder,
+    std::string* problem);
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_PLATFORM_POSIX_DESKTOP_MODULE_H_
