@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/test_doubles.h"
+#include "platform/test_doubles.h"
 #include "dialogs/fake_dialog_host.h"
 #include "platform/virtual_file_system.h"
 #include "shell/file_association.h"

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "app/test_doubles.h"
+#include "platform/test_doubles.h"
 #include "common/run_time_error.h"
 #include "platform/virtual_file_system.h"
 #include "tags/id3v1_writer.h"

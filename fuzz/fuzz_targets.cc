@@ -7,7 +7,7 @@
 
 #include "app/entry_path.h"
 #include "app/summary_report.h"
-#include "app/test_doubles.h"
+#include "platform/test_doubles.h"
 #include "common/run_time_error.h"
 #include "common/text_encoding.h"
 #include "platform/virtual_file_system.h"

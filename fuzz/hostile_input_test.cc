@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/summary_report.h"
-#include "app/test_doubles.h"
+#include "platform/test_doubles.h"
 #include "fuzz/fuzz_targets.h"
 #include "gtest/gtest.h"
 #include "platform/virtual_file_system.h"

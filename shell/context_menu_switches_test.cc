@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/run_time_error.h"
+#include "platform/test_doubles.h"
 #include "shell/memory_registry_for_test.h"
 
 namespace veltrane {
@@ -16,18 +17,6 @@ constexpr char kCommandKey[] =
 constexpr char kAddedText[] =
     "M3U context item has been added.\r\nRight-click any M3U file and select "
     "Generate Playlist to run Veltrane.";
-
-class FixedProcess : public ProcessInfo {
- public:
-  FixedProcess(std::string folder, std::string base_name)
-      : folder_(std::move(folder)), base_name_(std::move(base_name)) {}
-  std::string ExecutableFolder() override { return folder_; }
-  std::string ExecutableBaseName() override { return base_name_; }
-
- private:
-  std::string folder_;
-  std::string base_name_;
-};
 
 class RecordedMessages : public Messages {
  public:
@@ -84,7 +73,7 @@ TEST(VerbCommandTextTest, QuotesTheProgramAndThePlaylist) {
       {kWindowsPaths, "C:\\", "Veltrane", "\"C:\\Veltrane.exe\" \"%1\""},
   };
   for (const auto& c : cases) {
-    FixedProcess process(c.folder, c.base_name);
+    FixedProcessInfo process(c.folder, c.base_name);
     EXPECT_EQ(VerbCommandText(process, c.paths), c.command) << c.folder;
   }
 }
@@ -119,7 +108,7 @@ class ContextMenuSwitchTest : public ::testing::Test {
 
   MemoryRegistry registry_;
   FileAssociation associations_{registry_};
-  FixedProcess process_{"/opt/my apps", "veltrane"};
+  FixedProcessInfo process_{"/opt/my apps", "veltrane"};
   RecordedMessages messages_;
 };
 
@@ -131,7 +120,7 @@ TEST_F(ContextMenuSwitchTest, AddWritesTheVerbSilently) {
   EXPECT_TRUE(messages_.shown.empty());
 
   // Again, from another folder: the command is rewritten.
-  process_ = FixedProcess("/usr/bin", "veltrane");
+  process_ = FixedProcessInfo("/usr/bin", "veltrane");
   Run(ContextMenuSwitch::kAdd);
   EXPECT_EQ(registry_.Value(kCommandKey), "\"/usr/bin/veltrane\" \"%1\"");
   EXPECT_TRUE(messages_.shown.empty());
@@ -226,7 +215,7 @@ TEST_F(ContextMenuSwitchTest, RemovalThatIsRefusedShowsNoMessage) {
 }
 
 TEST_F(ContextMenuSwitchTest, ProgramPathWithAQuoteIsRefused) {
-  process_ = FixedProcess("/tmp/x\" \"--evil", "veltrane");
+  process_ = FixedProcessInfo("/tmp/x\" \"--evil", "veltrane");
   RunFailing(ContextMenuSwitch::kAdd, 52,
              "The program's path cannot be used in a command line: "
              "/tmp/x\" \"--evil/veltrane");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/summary_report.h"
-#include "app/test_doubles.h"
+#include "platform/test_doubles.h"
 #include "gtest/gtest.h"
 #include "platform/posix/posix_file_system.h"
 #include "tags/id3v1_writer.h"

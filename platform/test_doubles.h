@@ -1,7 +1,7 @@
 // Stand-ins for the platform's window side and text conventions, for tests
 // and fuzzers that run the core without a platform.
-#ifndef VELTRANE_APP_TEST_DOUBLES_H_
-#define VELTRANE_APP_TEST_DOUBLES_H_
+#ifndef VELTRANE_PLATFORM_TEST_DOUBLES_H_
+#define VELTRANE_PLATFORM_TEST_DOUBLES_H_
 
 #include <string>
 #include <utility>
@@ -88,4 +88,4 @@ class FixedProcessInfo : public ProcessInfo {
 
 }  // namespace veltrane
 
-#endif  // VELTRANE_APP_TEST_DOUBLES_H_
+#endif  // VELTRANE_PLATFORM_TEST_DOUBLES_H_
