@@ -1,5 +1,6 @@
 #include "app/entry_path.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -118,8 +119,34 @@ SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder
   return {SongLocation::kLocalFile, folder + entry};
 }
 
-std::string FileUrl(std::string_view path, const std::string& current_folder,
-                    const PathStyle& style) {
+namespace {
+
+// The URL of an absolute path whose separators are already "/".
+void AppendAbsoluteFileUrl(std::string_view absolute, const PathStyle& style,
+                           std::string* out) {
+  out->append("file://");
+  if (absolute.substr(0, 2) == "//") {
+    // A network path: the server becomes the URL's host.
+    AppendPercentEncoded(absolute.substr(2), false, out);
+  } else if (style.has_drives) {
+    out->push_back('/');
+    out->append(absolute.substr(0, 2));  // the drive letter and its colon
+    AppendPercentEncoded(absolute.substr(std::min<size_t>(2, absolute.size())),
+                         false, out);
+  } else {
+    AppendPercentEncoded(absolute, false, out);
+  }
+}
+
+}  // namespace
+
+void AppendFileUrl(std::string_view path, const std::string& current_folder,
+                   const PathStyle& style, std::string* out) {
+  // The usual case, an absolute path with "/" separators, needs no copy.
+  if (style.separator == '/' && IsAbsolutePath(path, style)) {
+    AppendAbsoluteFileUrl(path, style, out);
+    return;
+  }
   std::string absolute = IsAbsolutePath(path, style)
                              ? std::string(path)
                              : current_folder + std::string(path);
@@ -127,19 +154,14 @@ std::string FileUrl(std::string_view path, const std::string& current_folder,
     for (char& c : absolute)
       if (c == style.separator) c = '/';
   }
+  AppendAbsoluteFileUrl(absolute, style, out);
+}
+
+std::string FileUrl(std::string_view path, const std::string& current_folder,
+                    const PathStyle& style) {
   std::string url;
-  url.reserve(absolute.size() + 32);  // room for a few escapes
-  url = "file://";
-  if (absolute.compare(0, 2, "//") == 0) {
-    // A network path: the server becomes the URL's host.
-    AppendPercentEncoded(std::string_view(absolute).substr(2), false, &url);
-  } else if (style.has_drives) {
-    url += '/';
-    url.append(absolute, 0, 2);  // the drive letter and its colon
-    AppendPercentEncoded(std::string_view(absolute).substr(2), false, &url);
-  } else {
-    AppendPercentEncoded(absolute, false, &url);
-  }
+  url.reserve(path.size() + 32);  // room for a few escapes
+  AppendFileUrl(path, current_folder, style, &url);
   return url;
 }
 

@@ -40,6 +40,9 @@ SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder
 // in the separator) makes a relative path absolute first.
 std::string FileUrl(std::string_view path, const std::string& current_folder,
                     const PathStyle& style);
+// The same, appended to `out`.
+void AppendFileUrl(std::string_view path, const std::string& current_folder,
+                   const PathStyle& style, std::string* out);
 
 // Text made safe for HTML content and attribute values; control characters
 // become U+FFFD.

@@ -134,6 +134,7 @@ void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
   summary_ = &summary;
   pending_.clear();
   thousands_separator_ = text_.ThousandsSeparator();
+  escaped_thousands_separator_ = HtmlEscape(thousands_separator_);
   current_folder_ = files_.CurrentFolder();
   folder_ = values.playlist_folder;
   absolute_folder_ = IsAbsolutePath(folder_, paths_)
@@ -209,23 +210,18 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
 
   SongLocation song =
       ResolveEntry(entry_line, folder_, absolute_folder_, paths_);
-  std::string size_text;
-  std::string artist, title, album;
+  bool opened = false;
+  uint64_t size = 0;
   if (song.kind == SongLocation::kLocalFile) {
     FileError error;
     std::unique_ptr<InputFile> file = files_.OpenForReading(song.path, &error);
     if (file) {
-      uint64_t size = file->Size();
+      opened = true;
+      size = file->Size();
       totals->bytes += size;
-      size_text = FindKByteAmount(size, thousands_separator_);
       // The tag from the same handle: one open per song, not two.
       tags_.ReadTag(*file);
-      file.reset();
-      artist = text_.ToUtf8(tags_.Artist());
-      title = text_.ToUtf8(tags_.SongName());
-      album = text_.ToUtf8(tags_.Album());
     } else {
-      size_text = "missing";
       messages_.Warn("line " + std::to_string(entry_line_number) +
                      " of the playlist: cannot open " +
                      PrintableText(PlaylistText(song.path)) + " (" +
@@ -234,57 +230,77 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
     }
   }
 
-  const char* cell = shaded ? "</td><td bgcolor=#E0E0E0>" : "</td><td>";
-  Emit(shaded ? "<tr><td bgcolor=#E0E0E0>" : "<tr><td>");
-  EmitEscaped(artist);
-  Emit(cell);
-  EmitEscaped(title);
-  Emit(cell);
-  EmitEscaped(album);
-  Emit(cell);
-  if (has_length) Emit(SongLengthText(seconds));
-  Emit(cell);
-  EmitEscaped(size_text);
-  Emit(cell);
-  std::string shown = HtmlEscape(PlaylistText(song.path));
+  // The row goes straight into the page buffer: no text of its own.
+  std::string_view cell = shaded ? "</td><td bgcolor=#E0E0E0>" : "</td><td>";
+  pending_.append(shaded ? "<tr><td bgcolor=#E0E0E0>" : "<tr><td>");
+  if (opened) AppendTagTextEscaped(tags_.Artist());
+  pending_.append(cell);
+  if (opened) AppendTagTextEscaped(tags_.SongName());
+  pending_.append(cell);
+  if (opened) AppendTagTextEscaped(tags_.Album());
+  pending_.append(cell);
+  if (has_length) AppendSongLengthText(seconds, &pending_);
+  pending_.append(cell);
+  if (opened)
+    AppendKByteAmount(size, escaped_thousands_separator_, &pending_);
+  else if (song.kind == SongLocation::kLocalFile)
+    pending_.append("missing");
+  pending_.append(cell);
   switch (song.kind) {
     case SongLocation::kLocalFile:
-      Emit("<a href=\"");
-      Emit(LinkTo(song.path));
-      Emit("\">");
-      Emit(shown);
-      Emit("</a>");
+      pending_.append("<a href=\"");
+      AppendLink(song.path);
+      pending_.append("\">");
+      AppendPlaylistTextEscaped(song.path, &pending_);
+      pending_.append("</a>");
       break;
     case SongLocation::kWebUrl:
-      Emit("<a href=\"");
-      Emit(shown);
-      Emit("\">");
-      Emit(shown);
-      Emit("</a>");
+      shown_.clear();
+      AppendPlaylistTextEscaped(song.path, &shown_);
+      pending_.append("<a href=\"");
+      pending_.append(shown_);
+      pending_.append("\">");
+      pending_.append(shown_);
+      pending_.append("</a>");
       break;
     case SongLocation::kOtherUrl:
-      Emit(shown);
+      AppendPlaylistTextEscaped(song.path, &pending_);
       break;
   }
-  Emit("</td></tr>\r\n");
+  pending_.append("</td></tr>\r\n");
+  if (pending_.size() >= kFlushSize) Flush();
 }
 
 std::string SummaryReport::PlaylistText(std::string_view text) const {
   return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text) : text_.ToUtf8(text);
 }
 
-std::string SummaryReport::LinkTo(const std::string& path) const {
-  return FileUrl(utf8_playlist_ ? path : text_.PathBytesForUrl(path),
-                 current_folder_, paths_);
+// ASCII, the usual case, is its own UTF-8: it skips the conversion's copy.
+void SummaryReport::AppendPlaylistTextEscaped(std::string_view text,
+                                              std::string* out) const {
+  if (IsAscii(text))
+    AppendHtmlEscaped(text, out);
+  else
+    AppendHtmlEscaped(PlaylistText(text), out);
+}
+
+void SummaryReport::AppendTagTextEscaped(std::string_view text) {
+  if (IsAscii(text))
+    AppendHtmlEscaped(text, &pending_);
+  else
+    AppendHtmlEscaped(text_.ToUtf8(text), &pending_);
+}
+
+void SummaryReport::AppendLink(const std::string& path) {
+  if (utf8_playlist_ || IsAscii(path))
+    AppendFileUrl(path, current_folder_, paths_, &pending_);
+  else
+    AppendFileUrl(text_.PathBytesForUrl(path), current_folder_, paths_,
+                  &pending_);
 }
 
 void SummaryReport::Emit(std::string_view text) {
   pending_.append(text);
-  if (pending_.size() >= kFlushSize) Flush();
-}
-
-void SummaryReport::EmitEscaped(std::string_view text) {
-  AppendHtmlEscaped(text, &pending_);
   if (pending_.size() >= kFlushSize) Flush();
 }
 

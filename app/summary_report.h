@@ -41,9 +41,12 @@ class SummaryReport {
                  uint64_t entry_line_number, bool shaded, Totals* totals);
   // Playlist text as UTF-8 for the page.
   std::string PlaylistText(std::string_view text) const;
-  std::string LinkTo(const std::string& path) const;
+  // Row texts appended as UTF-8, escaped for the page.
+  void AppendPlaylistTextEscaped(std::string_view text,
+                                 std::string* out) const;
+  void AppendTagTextEscaped(std::string_view text);
+  void AppendLink(const std::string& path);
   void Emit(std::string_view text);
-  void EmitEscaped(std::string_view text);
   void Flush();
 
   FileSystem& files_;
@@ -57,6 +60,10 @@ class SummaryReport {
   OutputFile* summary_ = nullptr;
   std::string pending_;
   std::string thousands_separator_;
+  // Escaping works byte by byte, so a size text is escaped by escaping its
+  // separator once.
+  std::string escaped_thousands_separator_;
+  std::string shown_;  // a web URL's text, written twice per row
   std::string current_folder_;
   std::string folder_;
   std::string absolute_folder_;
