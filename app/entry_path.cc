@@ -32,20 +32,24 @@ constexpr std::array<bool, 256> kUrlSafe = [] {
   return safe;
 }();
 
-void AppendPercentEncoded(std::string_view bytes, bool keep_colon,
-                          std::string* out) {
+void AppendPercentEncoded(std::string_view bytes, std::string* out) {
   static const char kHex[] = "0123456789ABCDEF";
-  size_t run = 0;  // start of the bytes not yet appended
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (kUrlSafe[byte] || (keep_colon && byte == ':')) continue;
-    out->append(bytes.data() + run, i - run);
-    out->push_back('%');
-    out->push_back(kHex[byte >> 4]);
-    out->push_back(kHex[byte & 0xF]);
-    run = i + 1;
+  // Room for the worst case, every byte escaped, then cut back: one size
+  // check per text instead of one per byte.
+  size_t start = out->size();
+  out->resize(start + 3 * bytes.size());
+  char* next = out->data() + start;
+  for (char c : bytes) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (kUrlSafe[byte]) {
+      *next++ = c;
+    } else {
+      *next++ = '%';
+      *next++ = kHex[byte >> 4];
+      *next++ = kHex[byte & 0xF];
+    }
   }
-  out->append(bytes.data() + run, bytes.size() - run);
+  out->resize(static_cast<size_t>(next - out->data()));
 }
 
 // What HtmlEscape writes for a byte, or nullptr for a byte kept as it is.
@@ -127,14 +131,14 @@ void AppendAbsoluteFileUrl(std::string_view absolute, const PathStyle& style,
   out->append("file://");
   if (absolute.substr(0, 2) == "//") {
     // A network path: the server becomes the URL's host.
-    AppendPercentEncoded(absolute.substr(2), false, out);
+    AppendPercentEncoded(absolute.substr(2), out);
   } else if (style.has_drives) {
     out->push_back('/');
     out->append(absolute.substr(0, 2));  // the drive letter and its colon
     AppendPercentEncoded(absolute.substr(std::min<size_t>(2, absolute.size())),
-                         false, out);
+                         out);
   } else {
-    AppendPercentEncoded(absolute, false, out);
+    AppendPercentEncoded(absolute, out);
   }
 }
 
@@ -172,17 +176,18 @@ std::string HtmlEscape(std::string_view text) {
 }
 
 void AppendHtmlEscaped(std::string_view text, std::string* out) {
-  out->reserve(out->size() + text.size());
-  size_t run = 0;  // start of the bytes not yet appended
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* replacement =
-        kHtmlReplacement[static_cast<unsigned char>(text[i])];
-    if (!replacement) continue;
-    out->append(text.data() + run, i - run);
-    out->append(replacement);
-    run = i + 1;
+  const char* next = text.data();
+  const char* end = next + text.size();
+  while (next != end) {
+    // Most text needs no escape at all: copy the plain bytes in one go.
+    const char* run = next;
+    while (next != end && !kHtmlReplacement[static_cast<unsigned char>(*next)])
+      ++next;
+    out->append(run, next);
+    if (next == end) break;
+    out->append(kHtmlReplacement[static_cast<unsigned char>(*next)]);
+    ++next;
   }
-  out->append(text.data() + run, text.size() - run);
 }
 
 }  // namespace veltrane
