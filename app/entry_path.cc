@@ -101,26 +101,38 @@ std::string RootOf(std::string_view folder) {
   return "";
 }
 
-SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
-                          const std::string& absolute_folder,
-                          const PathStyle& style) {
+void ResolveEntry(std::string_view entry_line, const std::string& folder,
+                  const std::string& absolute_folder, const PathStyle& style,
+                  SongLocation* song) {
+  std::string& path = song->path;
+  path.assign(entry_line);
   if (IsUrl(entry_line)) {
     std::string_view scheme = entry_line.substr(0, entry_line.find(':'));
     std::string lower;
     for (char c : scheme) lower.push_back(static_cast<char>(std::tolower(c)));
     bool web = lower == "http" || lower == "https" || lower == "ftp";
-    return {web ? SongLocation::kWebUrl : SongLocation::kOtherUrl,
-            std::string(entry_line)};
+    song->kind = web ? SongLocation::kWebUrl : SongLocation::kOtherUrl;
+    return;
   }
-  std::string entry(entry_line);
-  if (style.foreign_separator != '\0') {
-    for (char& c : entry)
-      if (c == style.foreign_separator) c = style.separator;
-  }
-  if (IsAbsolutePath(entry, style)) return {SongLocation::kLocalFile, entry};
-  if (style.has_drives && !entry.empty() && entry[0] == '\\')
-    return {SongLocation::kLocalFile, RootOf(absolute_folder) + entry};
-  return {SongLocation::kLocalFile, folder + entry};
+  song->kind = SongLocation::kLocalFile;
+  // memchr first: most entries hold no foreign separator at all.
+  if (style.foreign_separator != '\0' &&
+      path.find(style.foreign_separator) != std::string::npos)
+    std::replace(path.begin(), path.end(), style.foreign_separator,
+                 style.separator);
+  if (IsAbsolutePath(path, style)) return;
+  if (style.has_drives && !path.empty() && path[0] == '\\')
+    path.insert(0, RootOf(absolute_folder));
+  else
+    path.insert(0, folder);
+}
+
+SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
+                          const std::string& absolute_folder,
+                          const PathStyle& style) {
+  SongLocation song;
+  ResolveEntry(entry_line, folder, absolute_folder, style, &song);
+  return song;
 }
 
 namespace {

@@ -15,7 +15,7 @@ struct SongLocation {
     kWebUrl,     // an http, https or ftp URL: linked, not opened
     kOtherUrl,   // any other scheme://: shown, not linked, not opened
   };
-  Kind kind;
+  Kind kind = kLocalFile;
   std::string path;
 };
 
@@ -35,6 +35,10 @@ std::string RootOf(std::string_view folder);
 SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
                           const std::string& absolute_folder,
                           const PathStyle& style);
+// The same into `song`, whose path keeps its storage from entry to entry.
+void ResolveEntry(std::string_view entry_line, const std::string& folder,
+                  const std::string& absolute_folder, const PathStyle& style,
+                  SongLocation* song);
 
 // An absolute file: URL for a path, percent-encoded. `current_folder` (ending
 // in the separator) makes a relative path absolute first.

@@ -208,8 +208,8 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
   bool has_length = ParseExtinfSeconds(extinf_line, &seconds);
   if (has_length) totals->seconds += seconds;
 
-  SongLocation song =
-      ResolveEntry(entry_line, folder_, absolute_folder_, paths_);
+  ResolveEntry(entry_line, folder_, absolute_folder_, paths_, &song_);
+  const SongLocation& song = song_;
   bool opened = false;
   uint64_t size = 0;
   if (song.kind == SongLocation::kLocalFile) {
@@ -246,17 +246,24 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
   else if (song.kind == SongLocation::kLocalFile)
     pending_.append("missing");
   pending_.append(cell);
+  // ASCII, the usual case, is its own UTF-8 in every code page: the path
+  // then goes onto the page without a converted copy.
+  const bool ascii_path = IsAscii(song.path);
   switch (song.kind) {
     case SongLocation::kLocalFile:
       pending_.append("<a href=\"");
-      AppendLink(song.path);
+      if (ascii_path || utf8_playlist_)
+        AppendFileUrl(song.path, current_folder_, paths_, &pending_);
+      else
+        AppendFileUrl(text_.PathBytesForUrl(song.path), current_folder_,
+                      paths_, &pending_);
       pending_.append("\">");
-      AppendPlaylistTextEscaped(song.path, &pending_);
+      AppendPlaylistTextEscaped(song.path, ascii_path, &pending_);
       pending_.append("</a>");
       break;
     case SongLocation::kWebUrl:
       shown_.clear();
-      AppendPlaylistTextEscaped(song.path, &shown_);
+      AppendPlaylistTextEscaped(song.path, ascii_path, &shown_);
       pending_.append("<a href=\"");
       pending_.append(shown_);
       pending_.append("\">");
@@ -264,7 +271,7 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
       pending_.append("</a>");
       break;
     case SongLocation::kOtherUrl:
-      AppendPlaylistTextEscaped(song.path, &pending_);
+      AppendPlaylistTextEscaped(song.path, ascii_path, &pending_);
       break;
   }
   pending_.append("</td></tr>\r\n");
@@ -275,28 +282,20 @@ std::string SummaryReport::PlaylistText(std::string_view text) const {
   return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text) : text_.ToUtf8(text);
 }
 
-// ASCII, the usual case, is its own UTF-8: it skips the conversion's copy.
 void SummaryReport::AppendPlaylistTextEscaped(std::string_view text,
+                                              bool ascii,
                                               std::string* out) const {
-  if (IsAscii(text))
+  if (ascii)
     AppendHtmlEscaped(text, out);
   else
     AppendHtmlEscaped(PlaylistText(text), out);
 }
 
 void SummaryReport::AppendTagTextEscaped(std::string_view text) {
-  if (IsAscii(text))
+  if (IsAscii(text))  // as for paths: no converted copy
     AppendHtmlEscaped(text, &pending_);
   else
     AppendHtmlEscaped(text_.ToUtf8(text), &pending_);
-}
-
-void SummaryReport::AppendLink(const std::string& path) {
-  if (utf8_playlist_ || IsAscii(path))
-    AppendFileUrl(path, current_folder_, paths_, &pending_);
-  else
-    AppendFileUrl(text_.PathBytesForUrl(path), current_folder_, paths_,
-                  &pending_);
 }
 
 void SummaryReport::Emit(std::string_view text) {

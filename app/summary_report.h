@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/entry_path.h"
 #include "app/run_values.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
@@ -42,10 +43,9 @@ class SummaryReport {
   // Playlist text as UTF-8 for the page.
   std::string PlaylistText(std::string_view text) const;
   // Row texts appended as UTF-8, escaped for the page.
-  void AppendPlaylistTextEscaped(std::string_view text,
+  void AppendPlaylistTextEscaped(std::string_view text, bool ascii,
                                  std::string* out) const;
   void AppendTagTextEscaped(std::string_view text);
-  void AppendLink(const std::string& path);
   void Emit(std::string_view text);
   void Flush();
 
@@ -63,6 +63,8 @@ class SummaryReport {
   // Escaping works byte by byte, so a size text is escaped by escaping its
   // separator once.
   std::string escaped_thousands_separator_;
+  // Reused from row to row, so that a row allocates nothing.
+  SongLocation song_;
   std::string shown_;  // a web URL's text, written twice per row
   std::string current_folder_;
   std::string folder_;
