@@ -75,6 +75,15 @@ bool ParseExtinfSeconds(std::string_view extinf_line, int64_t* seconds) {
     }
   }
   if (!digit_seen) return false;
+  // Whole seconds, by far the usual form, without the floating-point
+  // parser; 18 digits cannot overflow the 64-bit integer.
+  if (!point_seen && field.size() <= 18) {
+    int64_t whole = 0;
+    std::from_chars(field.data(), field.data() + field.size(), whole);
+    if (whole > std::numeric_limits<int32_t>::max()) return false;
+    *seconds = whole;
+    return true;
+  }
   double value = 0;
   auto result =
       std::from_chars(field.data(), field.data() + field.size(), value);
