@@ -99,5 +99,19 @@ TEST(EntryPathTest, EscapesHtml) {
   EXPECT_EQ("Bj\xC3\xB6rk %00 #", HtmlEscape("Bj\xC3\xB6rk %00 #"));
 }
 
+// Plain text is scanned eight bytes at a time: an escape must be found at
+// every place in and after those blocks.
+TEST(EntryPathTest, EscapesHtmlAtEveryPosition) {
+  const std::string plain = "Simon and Garfunkel - The Boxer";
+  for (size_t at = 0; at <= plain.size(); ++at) {
+    std::string text = plain;
+    text.insert(at, "&");
+    std::string expected = plain;
+    expected.insert(at, "&amp;");
+    EXPECT_EQ(expected, HtmlEscape(text)) << at;
+    EXPECT_EQ(plain.substr(0, at), HtmlEscape(plain.substr(0, at)));
+  }
+}
+
 }  // namespace
 }  // namespace veltrane
