@@ -33,28 +33,6 @@ constexpr std::array<bool, 256> kUrlEscaped = [] {
   return escaped;
 }();
 
-void AppendPercentEncoded(std::string_view bytes, std::string* out) {
-  static const char kHex[] = "0123456789ABCDEF";
-  // Room for the worst case, every byte escaped, then cut back: one size
-  // check per text instead of one per byte.
-  size_t start = out->size();
-  out->resize(start + 3 * bytes.size());
-  char* to = out->data() + start;
-  // Byte by byte: paths have blanks every few bytes, so checking eight at
-  // a time, as the HTML escaper does, would mostly fail and cost more.
-  for (char c : bytes) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (kUrlEscaped[byte]) {
-      *to++ = '%';
-      *to++ = kHex[byte >> 4];
-      *to++ = kHex[byte & 0xF];
-    } else {
-      *to++ = c;
-    }
-  }
-  out->resize(static_cast<size_t>(to - out->data()));
-}
-
 // What HtmlEscape writes for a byte, or nullptr for a byte kept as it is.
 constexpr std::array<const char*, 256> kHtmlReplacement = [] {
   std::array<const char*, 256> replacement{};
@@ -152,6 +130,28 @@ SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder
   SongLocation song;
   ResolveEntry(entry_line, folder, absolute_folder, style, &song);
   return song;
+}
+
+void AppendPercentEncoded(std::string_view bytes, std::string* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  // Room for the worst case, every byte escaped, then cut back: one size
+  // check per text instead of one per byte.
+  size_t start = out->size();
+  out->resize(start + 3 * bytes.size());
+  char* to = out->data() + start;
+  // Byte by byte: paths have blanks every few bytes, so checking eight at
+  // a time, as the HTML escaper does, would mostly fail and cost more.
+  for (char c : bytes) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (kUrlEscaped[byte]) {
+      *to++ = '%';
+      *to++ = kHex[byte >> 4];
+      *to++ = kHex[byte & 0xF];
+    } else {
+      *to++ = c;
+    }
+  }
+  out->resize(static_cast<size_t>(to - out->data()));
 }
 
 namespace {

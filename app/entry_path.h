@@ -48,6 +48,12 @@ std::string FileUrl(std::string_view path, const std::string& current_folder,
 void AppendFileUrl(std::string_view path, const std::string& current_folder,
                    const PathStyle& style, std::string* out);
 
+// The bytes of a path as a file: URL writes them: all but letters, digits,
+// "-._~" and "/" as %XX. FileUrl of an absolute folder of three bytes or
+// more (ending in the separator), followed by this of a name without a
+// separator, is FileUrl of the two joined.
+void AppendPercentEncoded(std::string_view bytes, std::string* out);
+
 // Text made safe for HTML content and attribute values; control characters
 // become U+FFFD.
 std::string HtmlEscape(std::string_view text);

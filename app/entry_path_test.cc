@@ -91,6 +91,29 @@ TEST(EntryPathTest, MakesFileUrls) {
   }
 }
 
+// The report links the songs of one folder by encoding the folder once.
+TEST(EntryPathTest, FolderUrlAndEncodedNameMakeTheFileUrl) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const PathStyle& style;
+  } cases[] = {
+      {"/m/", "a b#.mp3", kPosixPaths},
+      {"/My Music/x%/", "\\a.mp3", kPosixPaths},
+      {"//server/share/", "a.mp3", kPosixPaths},
+      {"C:\\", "a b.mp3", kWindowsPaths},
+      {"C:\\Music Lib\\", "a:b/c.mp3", kWindowsPaths},
+      {"\\\\server\\share\\", "a.mp3", kWindowsPaths},
+  };
+  for (const Case& c : cases) {
+    std::string joined = FileUrl(c.folder, "/cwd/", c.style);
+    AppendPercentEncoded(c.name, &joined);
+    EXPECT_EQ(FileUrl(std::string(c.folder) + c.name, "/cwd/", c.style),
+              joined)
+        << c.folder << c.name;
+  }
+}
+
 TEST(EntryPathTest, EscapesHtml) {
   EXPECT_EQ("&lt;script&gt;alert(&quot;x&quot; &amp; &#39;y&#39;)&lt;/script&gt;",
             HtmlEscape("<script>alert(\"x\" & 'y')</script>"));

@@ -260,6 +260,10 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
   const bool ascii_path = IsAscii(song.path);
   switch (song.kind) {
     case SongLocation::kLocalFile:
+      if (ascii_path && FolderFitsCache(song.path)) {
+        AppendLocalLinkFromCache(song.path);
+        break;
+      }
       pending_.append("<a href=\"");
       if (ascii_path || utf8_playlist_)
         AppendFileUrl(song.path, current_folder_, paths_, &pending_);
@@ -285,6 +289,38 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
   }
   pending_.append("</td></tr>\r\n");
   if (pending_.size() >= kFlushSize) Flush();
+}
+
+size_t SummaryReport::FolderLength(std::string_view path) const {
+  size_t separator = path.rfind(paths_.separator);
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+bool SummaryReport::FolderFitsCache(std::string_view path) const {
+  std::string_view folder = path.substr(0, FolderLength(path));
+  return folder.size() >= 3 && IsAbsolutePath(folder, paths_);
+}
+
+// Songs of one album follow each other: their folder's link and shown
+// text are made once, and each row encodes only its file name. An ASCII
+// path is its own UTF-8 and URL bytes, so the parts join exactly.
+void SummaryReport::AppendLocalLinkFromCache(std::string_view path) {
+  std::string_view folder = path.substr(0, FolderLength(path));
+  std::string_view name = path.substr(folder.size());
+  if (folder != cached_folder_) {
+    cached_folder_.assign(folder);
+    cached_folder_url_.clear();
+    AppendFileUrl(folder, current_folder_, paths_, &cached_folder_url_);
+    cached_folder_text_.clear();
+    AppendHtmlEscaped(folder, &cached_folder_text_);
+  }
+  pending_.append("<a href=\"");
+  pending_.append(cached_folder_url_);
+  AppendPercentEncoded(name, &pending_);
+  pending_.append("\">");
+  pending_.append(cached_folder_text_);
+  AppendHtmlEscaped(name, &pending_);
+  pending_.append("</a>");
 }
 
 std::string SummaryReport::PlaylistText(std::string_view text) const {

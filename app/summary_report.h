@@ -46,6 +46,11 @@ class SummaryReport {
   void AppendPlaylistTextEscaped(std::string_view text, bool ascii,
                                  std::string* out) const;
   void AppendTagTextEscaped(std::string_view text);
+  // A local song's link and shown path, for an ASCII path whose folder
+  // FolderFitsCache.
+  size_t FolderLength(std::string_view path) const;
+  bool FolderFitsCache(std::string_view path) const;
+  void AppendLocalLinkFromCache(std::string_view path);
   void Emit(std::string_view text);
   void Flush();
 
@@ -66,6 +71,10 @@ class SummaryReport {
   // Reused from row to row, so that a row allocates nothing.
   SongLocation song_;
   std::string shown_;  // a web URL's text, written twice per row
+  // The last local song's folder, its file: URL and its shown text.
+  std::string cached_folder_;
+  std::string cached_folder_url_;
+  std::string cached_folder_text_;
   std::string current_folder_;
   std::string folder_;
   std::string absolute_folder_;
