@@ -1,5 +1,6 @@
 #include "app/entry_path.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -19,33 +20,18 @@ bool IsNetworkPath(std::string_view path) {
   return path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
 }
 
-// Bytes a file: URL keeps as they are: letters, digits, "-._~" and "/".
+// Bytes a file: URL escapes: all but letters, digits, "-._~" and "/".
 // A table, not isalnum(), so that the locale plays no part and the check
 // stays cheap for every byte of every link.
-constexpr std::array<bool, 256> kUrlSafe = [] {
-  std::array<bool, 256> safe{};
-  for (int c = 'a'; c <= 'z'; ++c) safe[c] = true;
-  for (int c = 'A'; c <= 'Z'; ++c) safe[c] = true;
-  for (int c = '0'; c <= '9'; ++c) safe[c] = true;
-  for (unsigned char c : std::string_view("-._~/")) safe[c] = true;
-  return safe;
+constexpr std::array<bool, 256> kUrlEscaped = [] {
+  std::array<bool, 256> escaped;
+  escaped.fill(true);
+  for (int c = 'a'; c <= 'z'; ++c) escaped[c] = false;
+  for (int c = 'A'; c <= 'Z'; ++c) escaped[c] = false;
+  for (int c = '0'; c <= '9'; ++c) escaped[c] = false;
+  for (unsigned char c : std::string_view("-._~/")) escaped[c] = false;
+  return escaped;
 }();
-
-void AppendPercentEncoded(std::string_view bytes, bool keep_colon,
-                          std::string* out) {
-  static const char kHex[] = "0123456789ABCDEF";
-  size_t run = 0;  // start of the bytes not yet appended
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (kUrlSafe[byte] || (keep_colon && byte == ':')) continue;
-    out->append(bytes.data() + run, i - run);
-    out->push_back('%');
-    out->push_back(kHex[byte >> 4]);
-    out->push_back(kHex[byte & 0xF]);
-    run = i + 1;
-  }
-  out->append(bytes.data() + run, bytes.size() - run);
-}
 
 // What HtmlEscape writes for a byte, or nullptr for a byte kept as it is.
 constexpr std::array<const char*, 256> kHtmlReplacement = [] {
@@ -62,6 +48,22 @@ constexpr std::array<const char*, 256> kHtmlReplacement = [] {
   replacement['\''] = "&#39;";
   return replacement;
 }();
+
+constexpr std::array<bool, 256> kHtmlEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (int c = 0; c < 256; ++c) escaped[c] = kHtmlReplacement[c] != nullptr;
+  return escaped;
+}();
+
+// True when none of the eight bytes from `bytes` needs an HTML escape. Most
+// text has none: eight bytes with one branch cost a third less than the
+// byte-by-byte loop.
+bool NoneOfEightEscaped(const char* bytes) {
+  bool escaped = false;
+  for (int i = 0; i < 8; ++i)
+    escaped |= kHtmlEscaped[static_cast<unsigned char>(bytes[i])];
+  return !escaped;
+}
 
 }  // namespace
 
@@ -96,30 +98,90 @@ std::string RootOf(std::string_view folder) {
   return "";
 }
 
-SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
-                          const std::string& absolute_folder,
-                          const PathStyle& style) {
+void ResolveEntry(std::string_view entry_line, const std::string& folder,
+                  const std::string& absolute_folder, const PathStyle& style,
+                  SongLocation* song) {
+  std::string& path = song->path;
+  path.assign(entry_line);
   if (IsUrl(entry_line)) {
     std::string_view scheme = entry_line.substr(0, entry_line.find(':'));
     std::string lower;
     for (char c : scheme) lower.push_back(static_cast<char>(std::tolower(c)));
     bool web = lower == "http" || lower == "https" || lower == "ftp";
-    return {web ? SongLocation::kWebUrl : SongLocation::kOtherUrl,
-            std::string(entry_line)};
+    song->kind = web ? SongLocation::kWebUrl : SongLocation::kOtherUrl;
+    return;
   }
-  std::string entry(entry_line);
-  if (style.foreign_separator != '\0') {
-    for (char& c : entry)
-      if (c == style.foreign_separator) c = style.separator;
-  }
-  if (IsAbsolutePath(entry, style)) return {SongLocation::kLocalFile, entry};
-  if (style.has_drives && !entry.empty() && entry[0] == '\\')
-    return {SongLocation::kLocalFile, RootOf(absolute_folder) + entry};
-  return {SongLocation::kLocalFile, folder + entry};
+  song->kind = SongLocation::kLocalFile;
+  // memchr first: most entries hold no foreign separator at all.
+  if (style.foreign_separator != '\0' &&
+      path.find(style.foreign_separator) != std::string::npos)
+    std::replace(path.begin(), path.end(), style.foreign_separator,
+                 style.separator);
+  if (IsAbsolutePath(path, style)) return;
+  if (style.has_drives && !path.empty() && path[0] == '\\')
+    path.insert(0, RootOf(absolute_folder));
+  else
+    path.insert(0, folder);
 }
 
-std::string FileUrl(std::string_view path, const std::string& current_folder,
-                    const PathStyle& style) {
+SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
+                          const std::string& absolute_folder,
+                          const PathStyle& style) {
+  SongLocation song;
+  ResolveEntry(entry_line, folder, absolute_folder, style, &song);
+  return song;
+}
+
+void AppendPercentEncoded(std::string_view bytes, std::string* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  // Room for the worst case, every byte escaped, then cut back: one size
+  // check per text instead of one per byte.
+  size_t start = out->size();
+  out->resize(start + 3 * bytes.size());
+  char* to = out->data() + start;
+  // Byte by byte: paths have blanks every few bytes, so checking eight at
+  // a time, as the HTML escaper does, would mostly fail and cost more.
+  for (char c : bytes) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (kUrlEscaped[byte]) {
+      *to++ = '%';
+      *to++ = kHex[byte >> 4];
+      *to++ = kHex[byte & 0xF];
+    } else {
+      *to++ = c;
+    }
+  }
+  out->resize(static_cast<size_t>(to - out->data()));
+}
+
+namespace {
+
+// The URL of an absolute path whose separators are already "/".
+void AppendAbsoluteFileUrl(std::string_view absolute, const PathStyle& style,
+                           std::string* out) {
+  out->append("file://");
+  if (absolute.substr(0, 2) == "//") {
+    // A network path: the server becomes the URL's host.
+    AppendPercentEncoded(absolute.substr(2), out);
+  } else if (style.has_drives) {
+    out->push_back('/');
+    out->append(absolute.substr(0, 2));  // the drive letter and its colon
+    AppendPercentEncoded(absolute.substr(std::min<size_t>(2, absolute.size())),
+                         out);
+  } else {
+    AppendPercentEncoded(absolute, out);
+  }
+}
+
+}  // namespace
+
+void AppendFileUrl(std::string_view path, const std::string& current_folder,
+                   const PathStyle& style, std::string* out) {
+  // The usual case, an absolute path with "/" separators, needs no copy.
+  if (style.separator == '/' && IsAbsolutePath(path, style)) {
+    AppendAbsoluteFileUrl(path, style, out);
+    return;
+  }
   std::string absolute = IsAbsolutePath(path, style)
                              ? std::string(path)
                              : current_folder + std::string(path);
@@ -127,19 +189,14 @@ std::string FileUrl(std::string_view path, const std::string& current_folder,
     for (char& c : absolute)
       if (c == style.separator) c = '/';
   }
+  AppendAbsoluteFileUrl(absolute, style, out);
+}
+
+std::string FileUrl(std::string_view path, const std::string& current_folder,
+                    const PathStyle& style) {
   std::string url;
-  url.reserve(absolute.size() + 32);  // room for a few escapes
-  url = "file://";
-  if (absolute.compare(0, 2, "//") == 0) {
-    // A network path: the server becomes the URL's host.
-    AppendPercentEncoded(std::string_view(absolute).substr(2), false, &url);
-  } else if (style.has_drives) {
-    url += '/';
-    url.append(absolute, 0, 2);  // the drive letter and its colon
-    AppendPercentEncoded(std::string_view(absolute).substr(2), false, &url);
-  } else {
-    AppendPercentEncoded(absolute, false, &url);
-  }
+  url.reserve(path.size() + 32);  // room for a few escapes
+  AppendFileUrl(path, current_folder, style, &url);
   return url;
 }
 
@@ -150,17 +207,20 @@ std::string HtmlEscape(std::string_view text) {
 }
 
 void AppendHtmlEscaped(std::string_view text, std::string* out) {
-  out->reserve(out->size() + text.size());
-  size_t run = 0;  // start of the bytes not yet appended
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* replacement =
-        kHtmlReplacement[static_cast<unsigned char>(text[i])];
-    if (!replacement) continue;
-    out->append(text.data() + run, i - run);
-    out->append(replacement);
-    run = i + 1;
+  const char* next = text.data();
+  const char* end = next + text.size();
+  while (next != end) {
+    // Most text needs no escape at all: find the plain run, eight bytes at
+    // a time while it lasts, and copy it in one go.
+    const char* run = next;
+    while (end - next >= 8 && NoneOfEightEscaped(next)) next += 8;
+    while (next != end && !kHtmlEscaped[static_cast<unsigned char>(*next)])
+      ++next;
+    out->append(run, next);
+    if (next == end) break;
+    out->append(kHtmlReplacement[static_cast<unsigned char>(*next)]);
+    ++next;
   }
-  out->append(text.data() + run, text.size() - run);
 }
 
 }  // namespace veltrane

@@ -15,7 +15,7 @@ struct SongLocation {
     kWebUrl,     // an http, https or ftp URL: linked, not opened
     kOtherUrl,   // any other scheme://: shown, not linked, not opened
   };
-  Kind kind;
+  Kind kind = kLocalFile;
   std::string path;
 };
 
@@ -35,11 +35,24 @@ std::string RootOf(std::string_view folder);
 SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
                           const std::string& absolute_folder,
                           const PathStyle& style);
+// The same into `song`, whose path keeps its storage from entry to entry.
+void ResolveEntry(std::string_view entry_line, const std::string& folder,
+                  const std::string& absolute_folder, const PathStyle& style,
+                  SongLocation* song);
 
 // An absolute file: URL for a path, percent-encoded. `current_folder` (ending
 // in the separator) makes a relative path absolute first.
 std::string FileUrl(std::string_view path, const std::string& current_folder,
                     const PathStyle& style);
+// The same, appended to `out`.
+void AppendFileUrl(std::string_view path, const std::string& current_folder,
+                   const PathStyle& style, std::string* out);
+
+// The bytes of a path as a file: URL writes them: all but letters, digits,
+// "-._~" and "/" as %XX. FileUrl of an absolute folder of three bytes or
+// more (ending in the separator), followed by this of a name without a
+// separator, is FileUrl of the two joined.
+void AppendPercentEncoded(std::string_view bytes, std::string* out);
 
 // Text made safe for HTML content and attribute values; control characters
 // become U+FFFD.

@@ -91,12 +91,49 @@ TEST(EntryPathTest, MakesFileUrls) {
   }
 }
 
+// The report links the songs of one folder by encoding the folder once.
+TEST(EntryPathTest, FolderUrlAndEncodedNameMakeTheFileUrl) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const PathStyle& style;
+  } cases[] = {
+      {"/m/", "a b#.mp3", kPosixPaths},
+      {"/My Music/x%/", "\\a.mp3", kPosixPaths},
+      {"//server/share/", "a.mp3", kPosixPaths},
+      {"C:\\", "a b.mp3", kWindowsPaths},
+      {"C:\\Music Lib\\", "a:b/c.mp3", kWindowsPaths},
+      {"\\\\server\\share\\", "a.mp3", kWindowsPaths},
+  };
+  for (const Case& c : cases) {
+    std::string joined = FileUrl(c.folder, "/cwd/", c.style);
+    AppendPercentEncoded(c.name, &joined);
+    EXPECT_EQ(FileUrl(std::string(c.folder) + c.name, "/cwd/", c.style),
+              joined)
+        << c.folder << c.name;
+  }
+}
+
 TEST(EntryPathTest, EscapesHtml) {
   EXPECT_EQ("&lt;script&gt;alert(&quot;x&quot; &amp; &#39;y&#39;)&lt;/script&gt;",
             HtmlEscape("<script>alert(\"x\" & 'y')</script>"));
   EXPECT_EQ("a\tb\xEF\xBF\xBD" "c\xEF\xBF\xBD",
             HtmlEscape(std::string("a\tb\0c\x1B", 6)));
   EXPECT_EQ("Bj\xC3\xB6rk %00 #", HtmlEscape("Bj\xC3\xB6rk %00 #"));
+}
+
+// Plain text is scanned eight bytes at a time: an escape must be found at
+// every place in and after those blocks.
+TEST(EntryPathTest, EscapesHtmlAtEveryPosition) {
+  const std::string plain = "Simon and Garfunkel - The Boxer";
+  for (size_t at = 0; at <= plain.size(); ++at) {
+    std::string text = plain;
+    text.insert(at, "&");
+    std::string expected = plain;
+    expected.insert(at, "&amp;");
+    EXPECT_EQ(expected, HtmlEscape(text)) << at;
+    EXPECT_EQ(plain.substr(0, at), HtmlEscape(plain.substr(0, at)));
+  }
 }
 
 }  // namespace

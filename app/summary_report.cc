@@ -75,6 +75,15 @@ bool ParseExtinfSeconds(std::string_view extinf_line, int64_t* seconds) {
     }
   }
   if (!digit_seen) return false;
+  // Whole seconds, by far the usual form, without the floating-point
+  // parser; 18 digits cannot overflow the 64-bit integer.
+  if (!point_seen && field.size() <= 18) {
+    int64_t whole = 0;
+    std::from_chars(field.data(), field.data() + field.size(), whole);
+    if (whole > std::numeric_limits<int32_t>::max()) return false;
+    *seconds = whole;
+    return true;
+  }
   double value = 0;
   auto result =
       std::from_chars(field.data(), field.data() + field.size(), value);
@@ -134,6 +143,7 @@ void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
   summary_ = &summary;
   pending_.clear();
   thousands_separator_ = text_.ThousandsSeparator();
+  escaped_thousands_separator_ = HtmlEscape(thousands_separator_);
   current_folder_ = files_.CurrentFolder();
   folder_ = values.playlist_folder;
   absolute_folder_ = IsAbsolutePath(folder_, paths_)
@@ -207,25 +217,20 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
   bool has_length = ParseExtinfSeconds(extinf_line, &seconds);
   if (has_length) totals->seconds += seconds;
 
-  SongLocation song =
-      ResolveEntry(entry_line, folder_, absolute_folder_, paths_);
-  std::string size_text;
-  std::string artist, title, album;
+  ResolveEntry(entry_line, folder_, absolute_folder_, paths_, &song_);
+  const SongLocation& song = song_;
+  bool opened = false;
+  uint64_t size = 0;
   if (song.kind == SongLocation::kLocalFile) {
     FileError error;
     std::unique_ptr<InputFile> file = files_.OpenForReading(song.path, &error);
     if (file) {
-      uint64_t size = file->Size();
+      opened = true;
+      size = file->Size();
       totals->bytes += size;
-      size_text = FindKByteAmount(size, thousands_separator_);
       // The tag from the same handle: one open per song, not two.
       tags_.ReadTag(*file);
-      file.reset();
-      artist = text_.ToUtf8(tags_.Artist());
-      title = text_.ToUtf8(tags_.SongName());
-      album = text_.ToUtf8(tags_.Album());
     } else {
-      size_text = "missing";
       messages_.Warn("line " + std::to_string(entry_line_number) +
                      " of the playlist: cannot open " +
                      PrintableText(PlaylistText(song.path)) + " (" +
@@ -234,57 +239,112 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
     }
   }
 
-  const char* cell = shaded ? "</td><td bgcolor=#E0E0E0>" : "</td><td>";
-  Emit(shaded ? "<tr><td bgcolor=#E0E0E0>" : "<tr><td>");
-  EmitEscaped(artist);
-  Emit(cell);
-  EmitEscaped(title);
-  Emit(cell);
-  EmitEscaped(album);
-  Emit(cell);
-  if (has_length) Emit(SongLengthText(seconds));
-  Emit(cell);
-  EmitEscaped(size_text);
-  Emit(cell);
-  std::string shown = HtmlEscape(PlaylistText(song.path));
+  // The row goes straight into the page buffer: no text of its own.
+  std::string_view cell = shaded ? "</td><td bgcolor=#E0E0E0>" : "</td><td>";
+  pending_.append(shaded ? "<tr><td bgcolor=#E0E0E0>" : "<tr><td>");
+  if (opened) AppendTagTextEscaped(tags_.Artist());
+  pending_.append(cell);
+  if (opened) AppendTagTextEscaped(tags_.SongName());
+  pending_.append(cell);
+  if (opened) AppendTagTextEscaped(tags_.Album());
+  pending_.append(cell);
+  if (has_length) AppendSongLengthText(seconds, &pending_);
+  pending_.append(cell);
+  if (opened)
+    AppendKByteAmount(size, escaped_thousands_separator_, &pending_);
+  else if (song.kind == SongLocation::kLocalFile)
+    pending_.append("missing");
+  pending_.append(cell);
+  // ASCII, the usual case, is its own UTF-8 in every code page: the path
+  // then goes onto the page without a converted copy.
+  const bool ascii_path = IsAscii(song.path);
   switch (song.kind) {
     case SongLocation::kLocalFile:
-      Emit("<a href=\"");
-      Emit(LinkTo(song.path));
-      Emit("\">");
-      Emit(shown);
-      Emit("</a>");
+      if (ascii_path && FolderFitsCache(song.path)) {
+        AppendLocalLinkFromCache(song.path);
+        break;
+      }
+      pending_.append("<a href=\"");
+      if (ascii_path || utf8_playlist_)
+        AppendFileUrl(song.path, current_folder_, paths_, &pending_);
+      else
+        AppendFileUrl(text_.PathBytesForUrl(song.path), current_folder_,
+                      paths_, &pending_);
+      pending_.append("\">");
+      AppendPlaylistTextEscaped(song.path, ascii_path, &pending_);
+      pending_.append("</a>");
       break;
     case SongLocation::kWebUrl:
-      Emit("<a href=\"");
-      Emit(shown);
-      Emit("\">");
-      Emit(shown);
-      Emit("</a>");
+      shown_.clear();
+      AppendPlaylistTextEscaped(song.path, ascii_path, &shown_);
+      pending_.append("<a href=\"");
+      pending_.append(shown_);
+      pending_.append("\">");
+      pending_.append(shown_);
+      pending_.append("</a>");
       break;
     case SongLocation::kOtherUrl:
-      Emit(shown);
+      AppendPlaylistTextEscaped(song.path, ascii_path, &pending_);
       break;
   }
-  Emit("</td></tr>\r\n");
+  pending_.append("</td></tr>\r\n");
+  if (pending_.size() >= kFlushSize) Flush();
+}
+
+size_t SummaryReport::FolderLength(std::string_view path) const {
+  size_t separator = path.rfind(paths_.separator);
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+bool SummaryReport::FolderFitsCache(std::string_view path) const {
+  std::string_view folder = path.substr(0, FolderLength(path));
+  return folder.size() >= 3 && IsAbsolutePath(folder, paths_);
+}
+
+// Songs of one album follow each other: their folder's link and shown
+// text are made once, and each row encodes only its file name. An ASCII
+// path is its own UTF-8 and URL bytes, so the parts join exactly.
+void SummaryReport::AppendLocalLinkFromCache(std::string_view path) {
+  std::string_view folder = path.substr(0, FolderLength(path));
+  std::string_view name = path.substr(folder.size());
+  if (folder != cached_folder_) {
+    cached_folder_.assign(folder);
+    cached_folder_url_.clear();
+    AppendFileUrl(folder, current_folder_, paths_, &cached_folder_url_);
+    cached_folder_text_.clear();
+    AppendHtmlEscaped(folder, &cached_folder_text_);
+  }
+  pending_.append("<a href=\"");
+  pending_.append(cached_folder_url_);
+  AppendPercentEncoded(name, &pending_);
+  pending_.append("\">");
+  pending_.append(cached_folder_text_);
+  AppendHtmlEscaped(name, &pending_);
+  pending_.append("</a>");
 }
 
 std::string SummaryReport::PlaylistText(std::string_view text) const {
   return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text) : text_.ToUtf8(text);
 }
 
-std::string SummaryReport::LinkTo(const std::string& path) const {
-  return FileUrl(utf8_playlist_ ? path : text_.PathBytesForUrl(path),
-                 current_folder_, paths_);
+void SummaryReport::AppendPlaylistTextEscaped(std::string_view text,
+                                              bool ascii,
+                                              std::string* out) const {
+  if (ascii)
+    AppendHtmlEscaped(text, out);
+  else
+    AppendHtmlEscaped(PlaylistText(text), out);
+}
+
+void SummaryReport::AppendTagTextEscaped(std::string_view text) {
+  if (IsAscii(text))  // as for paths: no converted copy
+    AppendHtmlEscaped(text, &pending_);
+  else
+    AppendHtmlEscaped(text_.ToUtf8(text), &pending_);
 }
 
 void SummaryReport::Emit(std::string_view text) {
   pending_.append(text);
-  if (pending_.size() >= kFlushSize) Flush();
-}
-
-void SummaryReport::EmitEscaped(std::string_view text) {
-  AppendHtmlEscaped(text, &pending_);
   if (pending_.size() >= kFlushSize) Flush();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/entry_path.h"
 #include "app/run_values.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
@@ -41,9 +42,16 @@ class SummaryReport {
                  uint64_t entry_line_number, bool shaded, Totals* totals);
   // Playlist text as UTF-8 for the page.
   std::string PlaylistText(std::string_view text) const;
-  std::string LinkTo(const std::string& path) const;
+  // Row texts appended as UTF-8, escaped for the page.
+  void AppendPlaylistTextEscaped(std::string_view text, bool ascii,
+                                 std::string* out) const;
+  void AppendTagTextEscaped(std::string_view text);
+  // A local song's link and shown path, for an ASCII path whose folder
+  // FolderFitsCache.
+  size_t FolderLength(std::string_view path) const;
+  bool FolderFitsCache(std::string_view path) const;
+  void AppendLocalLinkFromCache(std::string_view path);
   void Emit(std::string_view text);
-  void EmitEscaped(std::string_view text);
   void Flush();
 
   FileSystem& files_;
@@ -57,6 +65,16 @@ class SummaryReport {
   OutputFile* summary_ = nullptr;
   std::string pending_;
   std::string thousands_separator_;
+  // Escaping works byte by byte, so a size text is escaped by escaping its
+  // separator once.
+  std::string escaped_thousands_separator_;
+  // Reused from row to row, so that a row allocates nothing.
+  SongLocation song_;
+  std::string shown_;  // a web URL's text, written twice per row
+  // The last local song's folder, its file: URL and its shown text.
+  std::string cached_folder_;
+  std::string cached_folder_url_;
+  std::string cached_folder_text_;
   std::string current_folder_;
   std::string folder_;
   std::string absolute_folder_;

@@ -322,6 +322,10 @@ TEST(ExtinfSecondsTest, ParsesTheSecondsField) {
       {"#EXTINF: 7 ,a", true, 7},     {"#EXTINF:+7,a", true, 7},
       {"#EXTINF:2147483647,a", true, 2147483647},
       {"#EXTINF:2147483648,a", false, 0},
+      {"#EXTINF:999999999999999999,a", false, 0},      // 18 digits
+      {"#EXTINF:99999999999999999999,a", false, 0},    // 20 digits
+      {"#EXTINF:000000000000000185,a", true, 185},     // 18 digits
+      {"#EXTINF:000000000000000000185,a", true, 185},  // 21 digits
       {"#EXTINF:-1,a", false, 0},     {"#EXTINF:,a", false, 0},
       {"#EXTINF:1e3,a", false, 0},    {"#EXTINF:0x10,a", false, 0},
       {"#EXTINF:.,a", false, 0},      {"#EXTINF:1.2.3,a", false, 0},

@@ -72,6 +72,30 @@ void BM_LengthTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_LengthTexts);
 
+// The ASCII test that lets a row skip the text conversions.
+void BM_IsAscii(benchmark::State& state) {
+  const std::string path = "/home/user/Music/Velvet Foxes/Golden Nights/"
+                           "07 Silent River.mp3";
+  for (auto _ : state) benchmark::DoNotOptimize(IsAscii(path));
+}
+BENCHMARK(BM_IsAscii);
+
+// The number cells as a row writes them: appended to a reused buffer.
+void BM_AppendRowNumbers(benchmark::State& state) {
+  std::string row;
+  uint64_t bytes = 123456789;
+  int64_t seconds = 0;
+  for (auto _ : state) {
+    row.clear();
+    AppendKByteAmount(bytes, ",", &row);
+    AppendSongLengthText(seconds, &row);
+    benchmark::DoNotOptimize(row.data());
+    bytes += 4099;
+    seconds = (seconds + 7) % 1000;
+  }
+}
+BENCHMARK(BM_AppendRowNumbers);
+
 // Whole pages over an in-memory library; items are songs, so the rate is
 // the report's own cost per row without the system's file calls.
 void BM_ReportRows(benchmark::State& state) {

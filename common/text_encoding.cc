@@ -26,7 +26,22 @@ void AppendUtf8(uint32_t code_point, std::string* out) {
   }
 }
 
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+  size_t i = 0;
+  // Eight bytes at a time: this runs over every text of every row.
+  for (; text.size() - i >= 8; i += 8) {
+    uint64_t block;
+    std::memcpy(&block, text.data() + i, 8);
+    if (block & kHighBits) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
 
 bool IsValidUtf8(std::string_view text) {
   size_t i = 0;
@@ -35,7 +50,7 @@ bool IsValidUtf8(std::string_view text) {
     while (text.size() - i >= 8) {
       uint64_t block;
       std::memcpy(&block, text.data() + i, 8);
-      if (block & 0x8080808080808080ull) break;
+      if (block & kHighBits) break;
       i += 8;
     }
     if (i == text.size()) break;

@@ -10,6 +10,10 @@ namespace veltrane {
 
 bool IsValidUtf8(std::string_view text);
 
+// Only bytes below 0x80. Such text reads the same in UTF-8 and in every
+// 8-bit code page, so it needs no conversion.
+bool IsAscii(std::string_view text);
+
 // Windows-1252, the code page ID3v1 tags are written in in practice. The
 // five bytes it leaves undefined map to the C1 controls of the same value.
 std::string Windows1252ToUtf8(std::string_view text);

@@ -25,6 +25,15 @@ TEST(TextEncodingTest, RecognisesUtf8) {
     EXPECT_EQ(c.valid, IsValidUtf8(c.text)) << c.text;
 }
 
+TEST(TextEncodingTest, FindsHighBytesInBlocksAndTail) {
+  EXPECT_TRUE(IsAscii(""));
+  EXPECT_TRUE(IsAscii(std::string("tab\t, NUL\0 and DEL\x7F", 19)));
+  EXPECT_FALSE(IsAscii("\x80"));
+  EXPECT_FALSE(IsAscii("eight b\xFF"));       // in the first block
+  EXPECT_FALSE(IsAscii("sixteen bytes...\xC3"));  // in the tail
+  EXPECT_FALSE(IsAscii("0123456789abcdef\xE9" "0123456"));  // third block
+}
+
 TEST(TextEncodingTest, ReadsWindows1252) {
   EXPECT_EQ("Bj\xC3\xB6rk", Windows1252ToUtf8("Bj\xF6rk"));
   EXPECT_EQ("\xE2\x82\xAC 5", Windows1252ToUtf8("\x80 5"));

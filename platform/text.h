@@ -11,9 +11,11 @@ namespace veltrane {
 class TextConventions {
  public:
   virtual ~TextConventions() = default;
-  // Text read from a playlist or a tag, converted to UTF-8.
+  // Text read from a playlist or a tag, converted to UTF-8. ASCII text
+  // converts to itself (callers skip the call for it).
   virtual std::string ToUtf8(std::string_view native) const = 0;
-  // The bytes of a local path that a file: URL percent-encodes.
+  // The bytes of a local path that a file: URL percent-encodes; an ASCII
+  // path's are its own.
   virtual std::string PathBytesForUrl(std::string_view native_path) const = 0;
   // The user's thousands separator (UTF-8), "," where the locale has none.
   virtual std::string ThousandsSeparator() const = 0;

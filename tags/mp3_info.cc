@@ -1,5 +1,6 @@
 #include "tags/mp3_info.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -19,6 +20,19 @@ constexpr size_t kCommentOffset = 97;
 constexpr size_t kGenreOffset = 127;
 constexpr size_t kTextWidth = 30;
 constexpr size_t kYearWidth = 4;
+
+bool IsFiller(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Whether all eight bytes from `bytes` are filler, tested at once: a byte
+// above 32 either has its high bit set or gets it when 0x5F is added to its
+// low seven bits (no such sum carries into the next byte).
+bool EightFiller(const char* bytes) {
+  uint64_t block;
+  std::memcpy(&block, bytes, 8);
+  uint64_t above_32 =
+      ((block & 0x7F7F7F7F7F7F7F7Full) + 0x5F5F5F5F5F5F5F5Full) | block;
+  return (above_32 & 0x8080808080808080ull) == 0;
+}
 
 // Reads the last kTagSize bytes of `file` into `tag`.
 bool ReadTrailer(InputFile& file, char (&tag)[kTagSize]) {
@@ -64,8 +78,9 @@ void MP3Info::ReadTag(InputFile& file) {
 
 std::string_view MP3Info::TrimTagField(std::string_view field) {
   size_t length = field.size();
-  while (length > 0 && static_cast<unsigned char>(field[length - 1]) <= 32)
-    --length;
+  // Fields are mostly filler: drop it eight bytes at a time first.
+  while (length >= 8 && EightFiller(field.data() + length - 8)) length -= 8;
+  while (length > 0 && IsFiller(field[length - 1])) --length;
   return field.substr(0, length);
 }
 

@@ -135,6 +135,22 @@ TEST_F(MP3InfoTest, TrimsOnlyTrailingFiller) {
   }
 }
 
+// Filler is dropped eight bytes at a time: the last kept byte must survive
+// wherever it sits, whatever its value just above the filler range.
+TEST_F(MP3InfoTest, TrimsUpToTheLastKeptByteAtEveryPosition) {
+  for (char kept : {'!', '\x7F', '\x80', '\xA0', '\xDF', '\xFF'}) {
+    for (size_t at = 0; at < 30; ++at) {
+      std::string title(at, 'a');
+      title += kept;
+      for (size_t i = title.size(); i < 30; ++i)
+        title += " \0\x1F"[i % 3];  // every kind of filler, in turn
+      SCOPED_TRACE(testing::PrintToString(title));
+      Read(MakeId3v1Tag(title, "", "", "", "", 0));
+      EXPECT_EQ(info_.SongName(), title.substr(0, at + 1));
+    }
+  }
+}
+
 // Some writers put a track number in the comment's last byte after a zero.
 TEST_F(MP3InfoTest, TrackNumberByteStaysPartOfComment) {
   const std::string kText = "Nice";
