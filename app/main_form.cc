@@ -15,13 +15,6 @@
 namespace veltrane {
 namespace {
 
-// The verb's command quotes "%1", so the playlist's path arrives in quotes.
-std::string WithoutEnclosingQuotes(const std::string& tail) {
-  if (tail.size() >= 2 && tail.front() == '"' && tail.back() == '"')
-    return tail.substr(1, tail.size() - 2);
-  return tail;
-}
-
 // Tells the desktop about the verb however the switch ended.
 class VerbsChangedOnExit {
  public:

@@ -17,6 +17,12 @@ bool EndsWithNoCase(std::string_view text, std::string_view ending) {
 
 }  // namespace
 
+std::string WithoutEnclosingQuotes(const std::string& tail) {
+  if (tail.size() >= 2 && tail.front() == '"' && tail.back() == '"')
+    return tail.substr(1, tail.size() - 2);
+  return tail;
+}
+
 bool EndsLikePlaylist(std::string_view tail) {
   return EndsWithNoCase(tail, "m3u") || EndsWithNoCase(tail, "m3u8");
 }

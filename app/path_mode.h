@@ -9,6 +9,11 @@
 
 namespace veltrane {
 
+// The tail without one pair of double quotes around it: the verb's command
+// quotes "%1", so the playlist's path arrives in quotes. An empty result
+// asks for the files in dialogs.
+std::string WithoutEnclosingQuotes(const std::string& tail);
+
 // True when the tail ends in "m3u" or "m3u8", in any case.
 bool EndsLikePlaylist(std::string_view tail);
 

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "app/main_form.h"
+#include "app/path_mode.h"
 #include "dialogs/no_dialog_host.h"
 #include "platform/posix/desktop_entry.h"
 #include "platform/posix/desktop_module.h"
+#include "platform/posix/threaded_desktop.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_text.h"
@@ -78,40 +80,48 @@ int main(int argc, char** argv) {
   veltrane::XdgPageOpener xdg_opener;
   veltrane::NoPageOpener no_opener;
 
+  // The run, with the window side it is given.
+  auto run = [&](veltrane::ProgressWindow& window, veltrane::Messages& messages,
+                 veltrane::DialogHost& dialogs, bool dialogs_available) {
+    veltrane::DesktopEntryNotifier notifier(registry, messages);
+    veltrane::Platform platform{
+        files,
+        text,
+        registry,
+        dialogs,
+        window,
+        messages,
+        open_page ? static_cast<veltrane::PageOpener&>(xdg_opener) : no_opener,
+        process,
+        notifier,
+        veltrane::kPosixPaths,
+        dialogs_available};
+    veltrane::MainForm form(platform);
+    return form.Load(tail);
+  };
+
   // The terminal stands in for the desktop when there is no display.
   veltrane::TerminalProgress terminal_progress(stderr);
   veltrane::ConsoleMessages console_messages;
   veltrane::NoDialogHost no_dialogs;
-  veltrane::ProgressWindow* window = &terminal_progress;
-  veltrane::Messages* messages = &console_messages;
-  veltrane::DialogHost* dialogs = &no_dialogs;
-  bool dialogs_available = false;
-  std::string desktop_problem;
-  std::unique_ptr<veltrane::DesktopSession> desktop =
-      veltrane::LoadDesktopModule(argc, argv, process.ExecutableFolder(),
-                                  &desktop_problem);
-  if (desktop) {
-    window = &desktop->window();
-    messages = &desktop->messages();
-    dialogs = &desktop->dialogs();
-    dialogs_available = true;
-  } else if (!desktop_problem.empty()) {
-    console_messages.Warn(desktop_problem + "; going on without windows");
-  }
-  veltrane::DesktopEntryNotifier notifier(registry, *messages);
+  if (!veltrane::SessionHasDisplay())
+    return run(terminal_progress, console_messages, no_dialogs, false);
 
-  veltrane::Platform platform{
-      files,
-      text,
-      registry,
-      *dialogs,
-      *window,
-      *messages,
-      open_page ? static_cast<veltrane::PageOpener&>(xdg_opener) : no_opener,
-      process,
-      notifier,
-      veltrane::kPosixPaths,
-      dialogs_available};
-  veltrane::MainForm form(platform);
-  return form.Load(tail);
+  // The desktop starts on this thread, the one Qt wants, while the run goes
+  // on beside it at once.
+  std::string executable_folder = process.ExecutableFolder();
+  veltrane::ThreadedDesktop desktop(
+      [&](std::string* problem) {
+        return veltrane::LoadDesktopModule(argc, argv, executable_folder,
+                                           problem);
+      },
+      terminal_progress, console_messages, no_dialogs);
+  return desktop.Run([&] {
+    // Only a run that asks for its files needs to know now whether dialogs
+    // can be shown; the others are not held up by the desktop's start.
+    bool dialogs_available = !veltrane::WithoutEnclosingQuotes(tail).empty() ||
+                             desktop.WaitUntilStarted();
+    return run(desktop.window(), desktop.messages(), desktop.dialogs(),
+               dialogs_available);
+  });
 }

@@ -2,17 +2,31 @@
 #ifndef VELTRANE_PLATFORM_DESKTOP_SESSION_H_
 #define VELTRANE_PLATFORM_DESKTOP_SESSION_H_
 
+#include <functional>
+
 #include "platform/desktop.h"
 #include "platform/dialog_host.h"
 
 namespace veltrane {
 
+// The desktop lives on the thread that created it, which handles its
+// events in Run. Its window, messages and dialogs are used on that thread
+// only; other threads reach them through Post.
 class DesktopSession {
  public:
   virtual ~DesktopSession() = default;
   virtual ProgressWindow& window() = 0;
   virtual Messages& messages() = 0;
   virtual DialogHost& dialogs() = 0;
+
+  // Runs `task` on the desktop's thread once `delay_ms` milliseconds have
+  // passed. Callable from any thread; does not wait.
+  virtual void Post(std::function<void()> task, int delay_ms) = 0;
+  // Handles the desktop's events on its thread until Quit.
+  virtual void Run() = 0;
+  // Makes Run return, also when asked before Run has begun. Callable from
+  // any thread.
+  virtual void Quit() = 0;
 };
 
 }  // namespace veltrane

@@ -14,11 +14,11 @@ bool IsSet(const char* name) {
 
 }  // namespace
 
+bool SessionHasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+
 std::unique_ptr<DesktopSession> LoadDesktopModule(
     int& argc, char** argv, const std::string& executable_folder,
     std::string* problem) {
-  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return nullptr;
-
   const std::string candidates[] = {
       executable_folder + "/" + kDesktopModuleName,
       executable_folder + "/" VELTRANE_MODULE_FOLDER_FROM_PROGRAM "/" +

@@ -1,5 +1,5 @@
-// Loads the windowed desktop from its module when the session has a
-// display. Without a display nothing is loaded.
+// Loads the windowed desktop from its module. A session without a display
+// never loads it.
 #ifndef VELTRANE_PLATFORM_POSIX_DESKTOP_MODULE_H_
 #define VELTRANE_PLATFORM_POSIX_DESKTOP_MODULE_H_
 
@@ -19,9 +19,13 @@ inline constexpr char kDesktopModuleEntry[] = "veltrane_start_desktop";
 // in the installed module folder.
 inline constexpr char kDesktopModuleName[] = "veltrane-qt.so";
 
-// Null when the session has no display, or the module cannot be loaded or
-// finds no usable display; `problem` then says why where it is worth
-// telling (a display is set but the module is missing or broken).
+// True when DISPLAY or WAYLAND_DISPLAY names a display to try.
+bool SessionHasDisplay();
+
+// The desktop, made on the calling thread, which becomes its Qt thread.
+// Null when the module cannot be loaded or finds no usable display;
+// `problem` then says why where it is worth telling (the module is missing
+// or broken).
 std::unique_ptr<DesktopSession> LoadDesktopModule(
     int& argc, char** argv, const std::string& executable_folder,
     std::string* problem);

@@ -8,14 +8,29 @@
 
 namespace veltrane {
 
-PosixTextConventions::PosixTextConventions() {
-  // The user's conventions for numbers and dates only; parsing stays in "C".
-  setlocale(LC_NUMERIC, "");
-  setlocale(LC_TIME, "");
-  const char* separator = nl_langinfo(THOUSEP);
+namespace {
+
+// The user's locale for one category, or "C" when the user's is not
+// installed.
+locale_t UserLocale(int category_mask) {
+  locale_t locale = newlocale(category_mask, "", nullptr);
+  return locale ? locale : newlocale(category_mask, "C", nullptr);
+}
+
+}  // namespace
+
+PosixTextConventions::PosixTextConventions()
+    : time_locale_(UserLocale(LC_TIME_MASK)) {
+  locale_t numeric_locale = UserLocale(LC_NUMERIC_MASK);
+  const char* separator =
+      numeric_locale ? nl_langinfo_l(THOUSEP, numeric_locale) : "";
   thousands_separator_ = separator && *separator ? separator : ",";
   thousands_separator_ = Utf8OrWindows1252ToUtf8(thousands_separator_);
-  setlocale(LC_NUMERIC, "C");
+  if (numeric_locale) freelocale(numeric_locale);
+}
+
+PosixTextConventions::~PosixTextConventions() {
+  if (time_locale_) freelocale(time_locale_);
 }
 
 std::string PosixTextConventions::ToUtf8(std::string_view native) const {
@@ -36,7 +51,9 @@ std::string PosixTextConventions::TimeStamp() const {
   struct tm local;
   localtime_r(&now, &local);
   char text[128];
-  size_t length = strftime(text, sizeof text, "%x %X", &local);
+  size_t length =
+      time_locale_ ? strftime_l(text, sizeof text, "%x %X", &local, time_locale_)
+                   : strftime(text, sizeof text, "%x %X", &local);
   return Utf8OrWindows1252ToUtf8(std::string(text, length));
 }
 

@@ -1,7 +1,8 @@
 #ifndef VELTRANE_PLATFORM_POSIX_POSIX_TEXT_H_
 #define VELTRANE_PLATFORM_POSIX_POSIX_TEXT_H_
 
-#include <functional>
+#include <locale.h>
+
 #include <string>
 
 #include "platform/text.h"
@@ -10,10 +11,16 @@ namespace veltrane {
 
 // Linux: file names are bytes, text is UTF-8 where it is valid and
 // Windows-1252 elsewhere; numbers and dates follow the user's locale
-// (LC_NUMERIC, LC_TIME).
+// (LC_NUMERIC, LC_TIME). The locale is read into objects of its own and the
+// process's locale is left alone, so that the window toolkit may set that
+// on its own thread meanwhile.
 class PosixTextConventions : public TextConventions {
  public:
   PosixTextConventions();
+  ~PosixTextConventions() override;
+  PosixTextConventions(const PosixTextConventions&) = delete;
+  PosixTextConventions& operator=(const PosixTextConventions&) = delete;
+
   std::string ToUtf8(std::string_view native) const override;
   std::string PathBytesForUrl(std::string_view native_path) const override;
   std::string ThousandsSeparator() const override;
@@ -21,6 +28,7 @@ class PosixTextConventions : public TextConventions {
 
  private:
   std::string thousands_separator_;
+  locale_t time_locale_;
 };
 
 }  // namespace veltrane

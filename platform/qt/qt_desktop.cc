@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPluginLoader>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -145,5 +146,28 @@ QtDesktop::~QtDesktop() = default;
 ProgressWindow& QtDesktop::window() { return *window_; }
 Messages& QtDesktop::messages() { return *messages_; }
 DialogHost& QtDesktop::dialogs() { return *dialogs_; }
+
+void QtDesktop::Post(std::function<void()> task, int delay_ms) {
+  QApplication* application = application_.get();
+  // A timer can only be started on the application's thread, so the
+  // delayed task is handed over first.
+  QMetaObject::invokeMethod(
+      application,
+      [application, task = std::move(task), delay_ms]() mutable {
+        if (delay_ms <= 0) {
+          task();
+        } else {
+          QTimer::singleShot(delay_ms, application, std::move(task));
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void QtDesktop::Run() { QApplication::exec(); }
+
+void QtDesktop::Quit() {
+  // Sent as an event, so that a Quit before Run still ends it.
+  Post([] { QCoreApplication::exit(0); }, 0);
+}
 
 }  // namespace veltrane

@@ -15,7 +15,9 @@ class QtDialogHost;
 class QtMessages;
 class QtProgressWindow;
 
-// Owns the QApplication and the three objects.
+// Owns the QApplication and the three objects. The thread that starts it
+// is the application's thread, the only one that touches Qt; it must be
+// the first thread of the process to use Qt.
 class QtDesktop : public DesktopSession {
  public:
   // nullptr when no display can be used: no reachable X server or Wayland
@@ -30,6 +32,9 @@ class QtDesktop : public DesktopSession {
   ProgressWindow& window() override;
   Messages& messages() override;
   DialogHost& dialogs() override;
+  void Post(std::function<void()> task, int delay_ms) override;
+  void Run() override;
+  void Quit() override;
 
  private:
   explicit QtDesktop(char* program_name);

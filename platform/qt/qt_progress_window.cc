@@ -72,8 +72,8 @@ QtProgressWindow::QtProgressWindow()
   bar_ = new QWidget(area_);
   bar_->setAutoFillBackground(true);
   bar_->setBackgroundRole(QPalette::Highlight);
-  bar_pixels_ = x_pixels(kBarLaidOutWidthTwips);
-  bar_->setGeometry(0, 0, bar_pixels_, y_pixels(kClientHeightTwips));
+  bar_->setGeometry(0, 0, x_pixels(kBarLaidOutWidthTwips),
+                    y_pixels(kClientHeightTwips));
 }
 
 QtProgressWindow::~QtProgressWindow() = default;
@@ -86,39 +86,24 @@ void QtProgressWindow::Show() {
   form_->move(form_->pos() + centre - form_->frameGeometry().center());
 }
 
-void QtProgressWindow::ResetBar() {
-  bar_pixels_ = 0;
-  SetBarWidth(0);
-}
+void QtProgressWindow::ResetBar() { SetBarWidth(0); }
 
 void QtProgressWindow::UpdateProgress(uint64_t bytes_read,
                                       uint64_t playlist_length) {
-  if (playlist_length != 0) {
-    float width = static_cast<float>(static_cast<double>(bytes_read) /
-                                     static_cast<double>(playlist_length) *
-                                     area_->width());
-    // Past the frame the bar is clipped; Qt caps widget sizes anyway.
-    bar_pixels_ = static_cast<int>(
-        std::lround(std::min(width, static_cast<float>(QWIDGETSIZE_MAX))));
-  }
-  bool full = bytes_read >= playlist_length;
-  if (full || !since_yield_.isValid() ||
-      since_yield_.elapsed() >= kYieldIntervalMs) {
-    Yield();
-  }
+  if (playlist_length == 0) return;
+  float width = static_cast<float>(static_cast<double>(bytes_read) /
+                                   static_cast<double>(playlist_length) *
+                                   area_->width());
+  // Past the frame the bar is clipped; Qt caps widget sizes anyway.
+  SetBarWidth(static_cast<int>(
+      std::lround(std::min(width, static_cast<float>(QWIDGETSIZE_MAX)))));
 }
 
 void QtProgressWindow::SetBarWidth(int pixels) {
   if (pixels != bar_->width()) bar_->resize(pixels, bar_->height());
 }
 
-void QtProgressWindow::Yield() {
-  // The bar is resized here, not at every update, so that the lines read
-  // between two yields cost no window work at all.
-  SetBarWidth(bar_pixels_);
-  QCoreApplication::processEvents();
-  since_yield_.start();
-}
+void QtProgressWindow::Yield() { QCoreApplication::processEvents(); }
 
 WindowHandle QtProgressWindow::Handle() const {
   return static_cast<WindowHandle>(form_->winId());

@@ -6,7 +6,6 @@
 #ifndef VELTRANE_PLATFORM_QT_QT_PROGRESS_WINDOW_H_
 #define VELTRANE_PLATFORM_QT_QT_PROGRESS_WINDOW_H_
 
-#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
@@ -23,8 +22,6 @@ class QtProgressWindow : public ProgressWindow {
   static constexpr int kFrameWidthTwips = 3732;
   static constexpr int kBarLaidOutWidthTwips = 12;
   static constexpr const char* kCaption = "Veltrane Progress";
-  // Window events are handled at most this often during a scan.
-  static constexpr int kYieldIntervalMs = 15;
 
   // Needs a QApplication. The window is created hidden.
   QtProgressWindow();
@@ -34,11 +31,11 @@ class QtProgressWindow : public ProgressWindow {
   void Show() override;
   void ResetBar() override;
   // The bar's width becomes bytes_read / playlist_length of the frame's
-  // inner width. The window yields to its events at most every
-  // kYieldIntervalMs, and once more when the bar is full; the bar is drawn
-  // anew at a yield, and only when its width changed by a whole pixel.
+  // inner width; it is drawn anew, at the next pass of the event loop, only
+  // when that width changed by a whole pixel. The desktop's own thread
+  // handles the window's events, so updating does not yield.
   void UpdateProgress(uint64_t bytes_read, uint64_t playlist_length) override;
-  // Brings the bar to its latest width and handles pending window events.
+  // Handles pending window events.
   void Yield() override;
   WindowHandle Handle() const override;
 
@@ -56,8 +53,6 @@ class QtProgressWindow : public ProgressWindow {
   std::unique_ptr<QWidget> form_;
   QWidget* area_ = nullptr;  // the frame's inner area, which clips the bar
   QWidget* bar_ = nullptr;
-  int bar_pixels_;  // the bar's width as of the last update
-  QElapsedTimer since_yield_;
 };
 
 }  // namespace veltrane

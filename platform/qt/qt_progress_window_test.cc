@@ -76,12 +76,9 @@ TEST_F(QtProgressWindowLayoutTest, BarFollowsTheBytesRead) {
   const int inner = window_.frame_inner_width();
   window_.ResetBar();
   EXPECT_EQ(window_.bar_width(), 0);
-  // Two lines of ten characters and CR LF; each update is drawn by the next
-  // yield at the latest.
+  // Two lines of ten characters and CR LF.
   window_.UpdateProgress(12, 24);
-  window_.Yield();
   EXPECT_EQ(window_.bar_width(), (inner + 1) / 2);
-  // A full bar is drawn at once.
   window_.UpdateProgress(24, 24);
   EXPECT_EQ(window_.bar_width(), inner);
   // A last line without CR LF counted with one: the frame clips the rest.

@@ -1,0 +1,300 @@
+#include "platform/posix/threaded_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "dialogs/no_dialog_host.h"
+#include "platform/test_doubles.h"
+
+namespace veltrane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the desktop's side saw, with the thread it saw it on. Shared by the
+// run's thread and the desktop's, so every access takes the lock.
+struct DesktopLog {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::thread::id desktop_thread;
+  bool window_shown = false;
+  bool calls_on_other_threads = false;
+  std::pair<uint64_t, uint64_t> bar{0, 0};
+  std::vector<std::string> errors;
+  bool destroyed_on_desktop_thread = false;
+
+  void Note(const std::function<void()>& change) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (std::this_thread::get_id() != desktop_thread)
+      calls_on_other_threads = true;
+    change();
+    changed.notify_all();
+  }
+  // Waits for `condition`; a broken desktop thread fails the test instead
+  // of hanging it.
+  bool WaitFor(const std::function<bool()>& condition) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20), condition);
+  }
+};
+
+class FakeWindow : public ProgressWindow {
+ public:
+  explicit FakeWindow(DesktopLog& log) : log_(log) {}
+  void Show() override {
+    log_.Note([&] { log_.window_shown = true; });
+  }
+  void ResetBar() override {
+    log_.Note([&] { log_.bar = {0, 0}; });
+  }
+  void UpdateProgress(uint64_t read, uint64_t length) override {
+    log_.Note([&] { log_.bar = {read, length}; });
+  }
+  void Yield() override {}
+  WindowHandle Handle() const override { return 7; }
+
+ private:
+  DesktopLog& log_;
+};
+
+class FakeMessages : public Messages {
+ public:
+  explicit FakeMessages(DesktopLog& log) : log_(log) {}
+  void ShowInformation(const std::string&, const std::string&) override {}
+  void ShowError(const std::string& text) override {
+    log_.Note([&] { log_.errors.push_back(text); });
+  }
+  void Warn(const std::string&) override {}
+
+ private:
+  DesktopLog& log_;
+};
+
+// Dialogs that answer at once: the open dialog picks a file, the save
+// dialog fails with an exception.
+class FakeDialogs : public NoDialogHost {
+ public:
+  explicit FakeDialogs(DesktopLog& log) : log_(log) {}
+  int32_t GetOpenFileName(OpenFileNameRecord*) override {
+    log_.Note([] {});
+    return 1;
+  }
+  int32_t GetSaveFileName(OpenFileNameRecord*) override {
+    throw std::runtime_error("no save dialog today");
+  }
+
+ private:
+  DesktopLog& log_;
+};
+
+// A desktop with an event loop of its own: tasks run on the thread that
+// called Run, in the order they fall due.
+class FakeSession : public DesktopSession {
+ public:
+  explicit FakeSession(DesktopLog& log)
+      : log_(log), window_(log), messages_(log), dialogs_(log) {
+    std::lock_guard<std::mutex> lock(log_.mutex);
+    log_.desktop_thread = std::this_thread::get_id();
+  }
+  ~FakeSession() override {
+    log_.Note([&] { log_.destroyed_on_desktop_thread = true; });
+  }
+
+  ProgressWindow& window() override { return window_; }
+  Messages& messages() override { return messages_; }
+  DialogHost& dialogs() override { return dialogs_; }
+
+  void Post(std::function<void()> task, int delay_ms) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.emplace(Clock::now() + std::chrono::milliseconds(delay_ms),
+                   std::move(task));
+    wake_.notify_all();
+  }
+  void Run() override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!quit_) {
+      if (tasks_.empty()) {
+        wake_.wait(lock);
+      } else if (tasks_.begin()->first > Clock::now()) {
+        wake_.wait_until(lock, tasks_.begin()->first);
+      } else {
+        std::function<void()> task = std::move(tasks_.begin()->second);
+        tasks_.erase(tasks_.begin());
+        lock.unlock();
+        task();
+        lock.lock();
+      }
+    }
+  }
+  void Quit() override {
+    Post([this] { quit_ = true; }, 0);
+  }
+
+ private:
+  DesktopLog& log_;
+  FakeWindow window_;
+  FakeMessages messages_;
+  FakeDialogs dialogs_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::multimap<Clock::time_point, std::function<void()>> tasks_;
+  bool quit_ = false;
+};
+
+class ThreadedDesktopTest : public testing::Test {
+ protected:
+  // A starter that makes the fake desktop once `released_` is set.
+  ThreadedDesktop::Starter HeldStarter() {
+    return [this](std::string*) -> std::unique_ptr<DesktopSession> {
+      released_.wait();
+      return std::make_unique<FakeSession>(log_);
+    };
+  }
+  static ThreadedDesktop::Starter FailingStarter(std::string problem) {
+    return [problem](std::string* out) -> std::unique_ptr<DesktopSession> {
+      *out = problem;
+      return nullptr;
+    };
+  }
+
+  DesktopLog log_;
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+  RecordingProgress fallback_window_;
+  RecordingMessages fallback_messages_;
+  NoDialogHost fallback_dialogs_;
+};
+
+TEST_F(ThreadedDesktopTest, ProgressBeforeTheStartIsDrawnOnceTheDesktopIsUp) {
+  ThreadedDesktop desktop(HeldStarter(), fallback_window_, fallback_messages_,
+                          fallback_dialogs_);
+  int status = desktop.Run([&] {
+    // The run goes on while the desktop starts.
+    desktop.window().Show();
+    desktop.window().ResetBar();
+    desktop.window().UpdateProgress(50, 100);
+    desktop.window().Yield();
+    EXPECT_EQ(desktop.window().Handle(), 0u);
+    release_.set_value();
+
+    EXPECT_TRUE(desktop.WaitUntilStarted());
+    EXPECT_TRUE(log_.WaitFor([&] {
+      return log_.window_shown && log_.bar == std::make_pair(50ul, 100ul);
+    }));
+    EXPECT_EQ(desktop.window().Handle(), 7u);
+    desktop.window().UpdateProgress(100, 100);
+    EXPECT_TRUE(log_.WaitFor(
+        [&] { return log_.bar == std::make_pair(100ul, 100ul); }));
+    return 3;
+  });
+  EXPECT_EQ(status, 3);
+  EXPECT_TRUE(fallback_window_.updates.empty());
+  EXPECT_TRUE(fallback_messages_.warnings.empty());
+  EXPECT_FALSE(log_.calls_on_other_threads);
+  EXPECT_TRUE(log_.destroyed_on_desktop_thread);
+}
+
+TEST_F(ThreadedDesktopTest, BoxesAndDialogsRunOnTheDesktopsThread) {
+  release_.set_value();
+  ThreadedDesktop desktop(HeldStarter(), fallback_window_, fallback_messages_,
+                          fallback_dialogs_);
+  desktop.Run([&] {
+    desktop.messages().ShowError("Run-time error 53: File not found");
+    OpenFileNameRecord record;
+    EXPECT_EQ(desktop.dialogs().GetOpenFileName(&record), 1);
+    // What goes wrong on the desktop's side comes back to the run.
+    EXPECT_THROW(desktop.dialogs().GetSaveFileName(&record),
+                 std::runtime_error);
+    // Warnings need no window.
+    desktop.messages().Warn("skipped a song");
+    return 0;
+  });
+  EXPECT_EQ(log_.errors,
+            std::vector<std::string>{"Run-time error 53: File not found"});
+  EXPECT_FALSE(log_.calls_on_other_threads);
+  EXPECT_EQ(fallback_messages_.warnings,
+            std::vector<std::string>{"skipped a song"});
+}
+
+TEST_F(ThreadedDesktopTest, AFailedStartHandsTheRunToTheTerminal) {
+  struct FailureCase {
+    std::string problem;
+    std::vector<std::string> warnings;
+  };
+  const FailureCase cases[] = {
+      {"the window module could not be loaded (gone)",
+       {"the window module could not be loaded (gone); going on without "
+        "windows"}},
+      // An unreachable display is no news to the user.
+      {"", {}},
+  };
+  for (const FailureCase& c : cases) {
+    RecordingProgress window;
+    RecordingMessages messages;
+    ThreadedDesktop desktop(FailingStarter(c.problem), window, messages,
+                            fallback_dialogs_);
+    desktop.Run([&] {
+      desktop.window().Show();
+      desktop.window().ResetBar();
+      desktop.window().UpdateProgress(10, 40);
+      EXPECT_FALSE(desktop.WaitUntilStarted());
+      desktop.window().UpdateProgress(20, 40);
+      desktop.messages().ShowError("Run-time error 75");
+      OpenFileNameRecord record;
+      EXPECT_EQ(desktop.dialogs().GetOpenFileName(&record), 0);
+      return 1;
+    });
+    EXPECT_EQ(messages.warnings, c.warnings) << c.problem;
+    EXPECT_EQ(messages.errors, std::vector<std::string>{"Run-time error 75"});
+    // The terminal gets the progress from before the failure was seen.
+    EXPECT_TRUE(window.shown);
+    EXPECT_EQ(window.resets, 1);
+    ASSERT_FALSE(window.updates.empty());
+    EXPECT_EQ(window.updates.back(), std::make_pair(20ul, 40ul));
+  }
+}
+
+TEST_F(ThreadedDesktopTest, AFailureAfterTheRunsLastCallIsStillTold) {
+  ThreadedDesktop desktop(FailingStarter("the window module is damaged"),
+                          fallback_window_, fallback_messages_,
+                          fallback_dialogs_);
+  desktop.Run([] { return 0; });
+  EXPECT_EQ(fallback_messages_.warnings,
+            std::vector<std::string>{
+                "the window module is damaged; going on without windows"});
+}
+
+TEST_F(ThreadedDesktopTest, ARunThatEndsFirstEndsTheDesktopAsItComesUp) {
+  ThreadedDesktop desktop(HeldStarter(), fallback_window_, fallback_messages_,
+                          fallback_dialogs_);
+  std::thread release;
+  int status = desktop.Run([&] {
+    desktop.window().Show();
+    // The desktop comes up while, or after, the run ends; either way the
+    // end must not wait for a Quit that came too early.
+    release = std::thread([this] { release_.set_value(); });
+    return 0;
+  });
+  release.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(log_.destroyed_on_desktop_thread);
+}
+
+TEST_F(ThreadedDesktopTest, AnExceptionFromTheRunComesBack) {
+  release_.set_value();
+  ThreadedDesktop desktop(HeldStarter(), fallback_window_, fallback_messages_,
+                          fallback_dialogs_);
+  EXPECT_THROW(desktop.Run([]() -> int { throw std::bad_alloc(); }),
+               std::bad_alloc);
+}
+
+}  // namespace
+}  // namespace veltrane
