@@ -2,6 +2,7 @@
 // windowed desktop module when a display can be used and the terminal
 // otherwise.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -73,16 +74,16 @@ int main(int argc, char** argv) {
     tail += argv[i];
   }
 
-  veltrane::PosixFileSystem files;
-  veltrane::PosixTextConventions text;
-  veltrane::SqliteRegistry registry(veltrane::SqliteRegistry::DefaultPath());
-  veltrane::PosixProcessInfo process;
-  veltrane::XdgPageOpener xdg_opener;
-  veltrane::NoPageOpener no_opener;
-
-  // The run, with the window side it is given.
+  // The run, with the window side it is given. All it opens is closed
+  // when it returns.
   auto run = [&](veltrane::ProgressWindow& window, veltrane::Messages& messages,
                  veltrane::DialogHost& dialogs, bool dialogs_available) {
+    veltrane::PosixFileSystem files;
+    veltrane::PosixTextConventions text;
+    veltrane::SqliteRegistry registry(veltrane::SqliteRegistry::DefaultPath());
+    veltrane::PosixProcessInfo process;
+    veltrane::XdgPageOpener xdg_opener;
+    veltrane::NoPageOpener no_opener;
     veltrane::DesktopEntryNotifier notifier(registry, messages);
     veltrane::Platform platform{
         files,
@@ -109,14 +110,14 @@ int main(int argc, char** argv) {
 
   // The desktop starts on this thread, the one Qt wants, while the run goes
   // on beside it at once.
-  std::string executable_folder = process.ExecutableFolder();
+  std::string executable_folder = veltrane::PosixProcessInfo().ExecutableFolder();
   veltrane::ThreadedDesktop desktop(
       [&](std::string* problem) {
         return veltrane::LoadDesktopModule(argc, argv, executable_folder,
                                            problem);
       },
       terminal_progress, console_messages, no_dialogs);
-  return desktop.Run([&] {
+  int status = desktop.Run([&] {
     // Only a run that asks for its files needs to know now whether dialogs
     // can be shown; the others are not held up by the desktop's start.
     bool dialogs_available = !veltrane::WithoutEnclosingQuotes(tail).empty() ||
@@ -124,4 +125,12 @@ int main(int argc, char** argv) {
     return run(desktop.window(), desktop.messages(), desktop.dialogs(),
                dialogs_available);
   });
+  if (desktop.holds_desktop()) {
+    // Taking Qt down waits on the display and would add to every run's
+    // time, and nothing in it matters now: the run has closed all it
+    // opened, and the windows go with the connection to the display.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

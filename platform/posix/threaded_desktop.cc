@@ -39,20 +39,22 @@ void ThreadedDesktop::EndRun() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     run_ended_ = true;
-    if (state_ == State::kUp) session_->Quit();
+    if (session_ != nullptr) session_->Quit();
   }
 }
 
+ThreadedDesktop::~ThreadedDesktop() = default;
+
 void ThreadedDesktop::RunDesktop() {
   std::string problem;
-  std::unique_ptr<DesktopSession> session = start_(&problem);
+  owned_session_ = start_(&problem);
   bool up;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    up = session != nullptr && !run_ended_;
+    up = owned_session_ != nullptr && !run_ended_;
     if (up) {
-      handle_ = session->window().Handle();
-      session_ = session.get();
+      handle_ = owned_session_->window().Handle();
+      session_ = owned_session_.get();
       state_ = State::kUp;
     } else {
       problem_ = problem;
@@ -61,13 +63,11 @@ void ThreadedDesktop::RunDesktop() {
     }
   }
   state_changed_.notify_all();
-  if (up) {
-    Refresh();
-    session->Run();
-  }
+  if (!up) return;
+  Refresh();
+  owned_session_->Run();
   std::lock_guard<std::mutex> lock(mutex_);
   session_ = nullptr;
-  session.reset();
 }
 
 void ThreadedDesktop::Refresh() {

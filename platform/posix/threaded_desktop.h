@@ -48,12 +48,19 @@ class ThreadedDesktop {
   ThreadedDesktop(const ThreadedDesktop&) = delete;
   ThreadedDesktop& operator=(const ThreadedDesktop&) = delete;
 
+  // Taking the desktop down, on the thread that called Run.
+  ~ThreadedDesktop();
+
   // Starts `run` on a thread of its own, then starts the desktop on the
   // calling thread and handles its events until `run` has returned. Returns
-  // what `run` returned once the desktop is taken down; an exception from
-  // `run` comes back here. A run that ends before the desktop is up ends it
-  // without showing anything.
+  // what `run` returned; an exception from `run` comes back here. A run
+  // that ends before the desktop is up ends it without showing anything.
+  // The desktop is left standing, no longer handling events, until this
+  // object goes: a program that ends next may skip taking it down.
   int Run(const std::function<int()>& run);
+
+  // True once the desktop has been made, until this object goes.
+  bool holds_desktop() const { return owned_session_ != nullptr; }
 
   // From the run: waits until the desktop is up or could not start; true
   // when it is up.
@@ -149,7 +156,7 @@ class ThreadedDesktop {
   std::mutex mutex_;
   std::condition_variable state_changed_;
   State state_ = State::kStarting;
-  DesktopSession* session_ = nullptr;  // owned by the desktop's thread
+  DesktopSession* session_ = nullptr;  // while it handles events
   std::string problem_;
   bool run_ended_ = false;
   // Read without the lock on the run's hot path.
@@ -165,6 +172,8 @@ class ThreadedDesktop {
   bool window_shown_ = false;
   // The run's thread only.
   bool fallback_taken_ = false;
+
+  std::unique_ptr<DesktopSession> owned_session_;
 };
 
 }  // namespace veltrane

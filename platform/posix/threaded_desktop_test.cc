@@ -174,8 +174,9 @@ class ThreadedDesktopTest : public testing::Test {
 };
 
 TEST_F(ThreadedDesktopTest, ProgressBeforeTheStartIsDrawnOnceTheDesktopIsUp) {
-  ThreadedDesktop desktop(HeldStarter(), fallback_window_, fallback_messages_,
-                          fallback_dialogs_);
+  auto desktop_owner = std::make_unique<ThreadedDesktop>(
+      HeldStarter(), fallback_window_, fallback_messages_, fallback_dialogs_);
+  ThreadedDesktop& desktop = *desktop_owner;
   int status = desktop.Run([&] {
     // The run goes on while the desktop starts.
     desktop.window().Show();
@@ -198,8 +199,12 @@ TEST_F(ThreadedDesktopTest, ProgressBeforeTheStartIsDrawnOnceTheDesktopIsUp) {
   EXPECT_EQ(status, 3);
   EXPECT_TRUE(fallback_window_.updates.empty());
   EXPECT_TRUE(fallback_messages_.warnings.empty());
-  EXPECT_FALSE(log_.calls_on_other_threads);
+  // The desktop stays until its owner goes.
+  EXPECT_TRUE(desktop.holds_desktop());
+  EXPECT_FALSE(log_.destroyed_on_desktop_thread);
+  desktop_owner.reset();
   EXPECT_TRUE(log_.destroyed_on_desktop_thread);
+  EXPECT_FALSE(log_.calls_on_other_threads);
 }
 
 TEST_F(ThreadedDesktopTest, BoxesAndDialogsRunOnTheDesktopsThread) {
@@ -252,6 +257,7 @@ TEST_F(ThreadedDesktopTest, AFailedStartHandsTheRunToTheTerminal) {
       EXPECT_EQ(desktop.dialogs().GetOpenFileName(&record), 0);
       return 1;
     });
+    EXPECT_FALSE(desktop.holds_desktop());
     EXPECT_EQ(messages.warnings, c.warnings) << c.problem;
     EXPECT_EQ(messages.errors, std::vector<std::string>{"Run-time error 75"});
     // The terminal gets the progress from before the failure was seen.
@@ -285,7 +291,7 @@ TEST_F(ThreadedDesktopTest, ARunThatEndsFirstEndsTheDesktopAsItComesUp) {
   });
   release.join();
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(log_.destroyed_on_desktop_thread);
+  EXPECT_TRUE(desktop.holds_desktop());
 }
 
 TEST_F(ThreadedDesktopTest, AnExceptionFromTheRunComesBack) {

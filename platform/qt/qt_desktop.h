@@ -15,9 +15,9 @@ class QtDialogHost;
 class QtMessages;
 class QtProgressWindow;
 
-// Owns the QApplication and the three objects. The thread that starts it
-// is the application's thread, the only one that touches Qt; it must be
-// the first thread of the process to use Qt.
+// Owns the QApplication and the three objects. It is made on the process's
+// main thread, as Qt wants, which then handles its events in Run; other
+// threads reach it only through Post and Quit.
 class QtDesktop : public DesktopSession {
  public:
   // nullptr when no display can be used: no reachable X server or Wayland
