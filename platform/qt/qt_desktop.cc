@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -74,7 +75,14 @@ bool PlatformPluginLoads(const QString& platform) {
   }
   for (const QString& folder : folders) {
     QDir dir(folder);
-    for (const QString& file : dir.entryList(QDir::Files)) {
+    QStringList files = dir.entryList(QDir::Files);
+    // The plugin is usually named after its platform ("libqxcb.so"): it is
+    // looked at first, so that the others need not be read at all.
+    std::stable_partition(files.begin(), files.end(),
+                          [&](const QString& file) {
+                            return file.contains(platform, Qt::CaseInsensitive);
+                          });
+    for (const QString& file : files) {
       QPluginLoader loader(dir.filePath(file));
       const QJsonArray keys = loader.metaData()
                                   .value(QStringLiteral("MetaData"))
