@@ -70,13 +70,17 @@ void ThreadedDesktop::RunDesktop() {
   session_ = nullptr;
 }
 
-void ThreadedDesktop::Refresh() {
-  ProgressWindow& window = session_->window();
+void ThreadedDesktop::ShowWindowOnce() {
+  // Shown once: a window the user closed stays closed.
   if (show_requested_ && !window_shown_) {
-    // Shown once: a window the user closed stays closed.
-    window.Show();
+    session_->window().Show();
     window_shown_ = true;
   }
+}
+
+void ThreadedDesktop::Refresh() {
+  ShowWindowOnce();
+  ProgressWindow& window = session_->window();
   if (bar_reset_) {
     uint64_t length = playlist_length_.load(std::memory_order_relaxed);
     uint64_t read = bytes_read_.load(std::memory_order_relaxed);
@@ -135,6 +139,13 @@ bool ThreadedDesktop::RunOnDesktop(const std::function<void()>& task) {
 void ThreadedDesktop::WindowProxy::Show() {
   if (desktop_.UseFallback()) return desktop_.fallback_window_.Show();
   desktop_.show_requested_ = true;
+  // A desktop that is up shows it at once, before any box or dialog asked
+  // for after it; one still starting shows it as it comes up.
+  std::lock_guard<std::mutex> lock(desktop_.mutex_);
+  if (desktop_.session_ != nullptr) {
+    desktop_.session_->Post([&desktop = desktop_] { desktop.ShowWindowOnce(); },
+                            0);
+  }
 }
 
 void ThreadedDesktop::WindowProxy::ResetBar() {

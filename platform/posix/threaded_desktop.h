@@ -130,6 +130,9 @@ class ThreadedDesktop {
   void RunDesktop();
   // On the run's thread once it has returned.
   void EndRun();
+  // On the desktop's thread: shows the window when the run has asked for
+  // it and it was not shown before.
+  void ShowWindowOnce();
   // On the desktop's thread: shows the window once asked to and draws the
   // bar as the run left it, then comes back after kRefreshIntervalMs.
   void Refresh();

@@ -29,6 +29,7 @@ struct DesktopLog {
   bool calls_on_other_threads = false;
   std::pair<uint64_t, uint64_t> bar{0, 0};
   std::vector<std::string> errors;
+  std::vector<std::string> windows_shown;  // in the order they came up
   bool destroyed_on_desktop_thread = false;
 
   void Note(const std::function<void()>& change) {
@@ -50,7 +51,10 @@ class FakeWindow : public ProgressWindow {
  public:
   explicit FakeWindow(DesktopLog& log) : log_(log) {}
   void Show() override {
-    log_.Note([&] { log_.window_shown = true; });
+    log_.Note([&] {
+      log_.window_shown = true;
+      log_.windows_shown.push_back("progress");
+    });
   }
   void ResetBar() override {
     log_.Note([&] { log_.bar = {0, 0}; });
@@ -84,7 +88,7 @@ class FakeDialogs : public NoDialogHost {
  public:
   explicit FakeDialogs(DesktopLog& log) : log_(log) {}
   int32_t GetOpenFileName(OpenFileNameRecord*) override {
-    log_.Note([] {});
+    log_.Note([&] { log_.windows_shown.push_back("open dialog"); });
     return 1;
   }
   int32_t GetSaveFileName(OpenFileNameRecord*) override {
@@ -212,9 +216,12 @@ TEST_F(ThreadedDesktopTest, BoxesAndDialogsRunOnTheDesktopsThread) {
   ThreadedDesktop desktop(HeldStarter(), fallback_window_, fallback_messages_,
                           fallback_dialogs_);
   desktop.Run([&] {
-    desktop.messages().ShowError("Run-time error 53: File not found");
+    // As in a run that asks for its files: the window, then the dialog.
+    EXPECT_TRUE(desktop.WaitUntilStarted());
+    desktop.window().Show();
     OpenFileNameRecord record;
     EXPECT_EQ(desktop.dialogs().GetOpenFileName(&record), 1);
+    desktop.messages().ShowError("Run-time error 53: File not found");
     // What goes wrong on the desktop's side comes back to the run.
     EXPECT_THROW(desktop.dialogs().GetSaveFileName(&record),
                  std::runtime_error);
@@ -222,6 +229,8 @@ TEST_F(ThreadedDesktopTest, BoxesAndDialogsRunOnTheDesktopsThread) {
     desktop.messages().Warn("skipped a song");
     return 0;
   });
+  EXPECT_EQ(log_.windows_shown,
+            (std::vector<std::string>{"progress", "open dialog"}));
   EXPECT_EQ(log_.errors,
             std::vector<std::string>{"Run-time error 53: File not found"});
   EXPECT_FALSE(log_.calls_on_other_threads);
