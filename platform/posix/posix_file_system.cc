@@ -7,16 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "common/run_time_error.h"
+#include "platform/posix/posix_read_ahead.h"
 
 namespace veltrane {
 namespace {
 
 class PosixInputFile : public InputFile {
  public:
-  PosixInputFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  PosixInputFile(int fd, uint64_t size, std::string_view tail)
+      : fd_(fd), size_(size), tail_length_(tail.size()) {
+    std::memcpy(tail_, tail.data(), tail.size());
+  }
   ~PosixInputFile() override { close(fd_); }
 
   long long Read(char* buffer, size_t size) override {
@@ -27,6 +33,11 @@ class PosixInputFile : public InputFile {
   }
   uint64_t Size() const override { return size_; }
   bool ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    uint64_t tail_start = size_ - tail_length_;
+    if (offset >= tail_start && offset <= size_ && size <= size_ - offset) {
+      std::memcpy(buffer, tail_ + (offset - tail_start), size);
+      return true;
+    }
     size_t done = 0;
     while (done < size) {
       ssize_t count = pread(fd_, buffer + done, size - done,
@@ -41,6 +52,8 @@ class PosixInputFile : public InputFile {
  private:
   int fd_;
   uint64_t size_;
+  size_t tail_length_;
+  char tail_[kMaxReadTail];
 };
 
 class PosixOutputFile : public OutputFile {
@@ -108,20 +121,20 @@ FileError FileErrorFromErrno(int error_number) {
   }
 }
 
-std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
-    const std::string& path, FileError* error) {
+int OpenRegularFile(const std::string& path, uint64_t* size,
+                    FileError* error) {
   // The system would read such a name only up to its NUL byte, which names
   // another file.
   if (path.find('\0') != std::string::npos) {
     *error = {kErrorBadFileName, "Bad file name or number"};
-    return nullptr;
+    return -1;
   }
   // O_NONBLOCK: opening a FIFO must not wait for a writer. Anything that is
   // not a regular file is refused right after.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     *error = FileErrorFromErrno(errno);
-    return nullptr;
+    return -1;
   }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -130,11 +143,29 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
     *error = {kErrorPathFileAccess, folder ? "Path/File access error (a folder)"
                                            : "Path/File access error (not a "
                                              "regular file)"};
-    return nullptr;
+    return -1;
   }
   // O_NONBLOCK stays: it has no effect on a regular file, and clearing it
   // would cost two more system calls per song.
-  return std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(info.st_size));
+  *size = static_cast<uint64_t>(info.st_size);
+  return fd;
+}
+
+std::unique_ptr<InputFile> MakeInputFile(int fd, uint64_t size,
+                                         std::string_view tail) {
+  return std::make_unique<PosixInputFile>(fd, size, tail);
+}
+
+std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
+    const std::string& path, FileError* error) {
+  uint64_t size = 0;
+  int fd = OpenRegularFile(path, &size, error);
+  if (fd < 0) return nullptr;
+  return MakeInputFile(fd, size, {});
+}
+
+std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t tail_size) {
+  return std::make_unique<PosixReadAhead>(tail_size);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryBeside(
