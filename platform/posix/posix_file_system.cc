@@ -73,13 +73,28 @@ class PosixOutputFile : public OutputFile {
       }
       data += count;
       size -= static_cast<size_t>(count);
+      written_ += static_cast<uint64_t>(count);
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Starts the way to the disk of every full stretch as it is written,
+    // so that the flush in Close() finds little left to do. Only a start:
+    // that flush still waits for all of it.
+    if (written_ - started_ >= kWritebackStretch) {
+      sync_file_range(fd_, static_cast<off_t>(started_),
+                      static_cast<off_t>(written_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+#endif
     return true;
   }
 
   bool Close(FileError* error) override {
     int failure = write_errno_;
-    if (fsync(fd_) != 0 && failure == 0 && errno != EINVAL) failure = errno;
+    // Data and size are what a reader of the page needs after a crash;
+    // fdatasync makes both durable.
+    if (fdatasync(fd_) != 0 && failure == 0 && errno != EINVAL)
+      failure = errno;
     if (close(fd_) != 0 && failure == 0) failure = errno;
     fd_ = -1;
     if (failure == 0) return true;
@@ -88,8 +103,12 @@ class PosixOutputFile : public OutputFile {
   }
 
  private:
+  static constexpr uint64_t kWritebackStretch = 1 << 20;
+
   int fd_;
   int write_errno_ = 0;
+  uint64_t written_ = 0;
+  uint64_t started_ = 0;  // where writeback was last started up to
 };
 
 std::string FolderOf(const std::string& path) {
