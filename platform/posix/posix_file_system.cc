@@ -21,7 +21,7 @@ class PosixInputFile : public InputFile {
  public:
   PosixInputFile(int fd, uint64_t size, std::string_view tail)
       : fd_(fd), size_(size), tail_length_(tail.size()) {
-    std::memcpy(tail_, tail.data(), tail.size());
+    if (!tail.empty()) std::memcpy(tail_, tail.data(), tail.size());
   }
   ~PosixInputFile() override { close(fd_); }
 
