@@ -53,7 +53,8 @@ class PosixReadAheadTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string bytes;
-    for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+    for (int i = 0; i < 1000; ++i)
+      bytes.push_back(static_cast<char>('a' + i % 26));
     WriteWholeFile(folder_ / "long.mp3", bytes);
     WriteWholeFile(folder_ / "exact.mp3", bytes.substr(0, 128));
     WriteWholeFile(folder_ / "short.mp3", bytes.substr(3, 10));
