@@ -166,32 +166,35 @@ void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
        "<tr><th>Artist</th><th>Title</th><th>Album</th>"
        "<th>Length (m:ss)</th><th>File Size</th><th>Filename</th></tr>\r\n");
 
+  std::unique_ptr<ReadAhead> read_ahead =
+      files_.StartReadAhead(MP3Info::kTagSize);
+  read_ahead_ = read_ahead.get();
+  songs_ahead_.resize(ReadAhead::kMaxExpected);
+  line_number_ = 0;
   Totals totals;
   bool shaded = true;  // the first row is shaded, then every other one
-  uint64_t line_number = 0;
-  std::string line;
-  std::string entry_line;
-  while (!reader.AtEnd()) {
-    line.clear();
-    bool playlist_ended = false;
-    while (!StartsWith(line, "#EXTINF")) {
-      reader.ReadLine(&line);
-      ++line_number;
-      if (line_number == 1 && reader.had_byte_order_mark())
-        utf8_playlist_ = true;
-      window_.UpdateProgress(reader.bytes_read(), playlist_length);
-      if (reader.AtEnd()) {
+  size_t first = 0;    // the oldest song ahead in the ring
+  size_t ahead = 0;
+  bool playlist_ended = false;
+  for (;;) {
+    while (!playlist_ended && ahead < songs_ahead_.size()) {
+      PlaylistSong& song =
+          songs_ahead_[(first + ahead) % songs_ahead_.size()];
+      if (!ReadSong(reader, playlist_length, &song)) {
         playlist_ended = true;
         break;
       }
+      if (song.location.kind == SongLocation::kLocalFile)
+        read_ahead->Expect(song.location.path);
+      ++ahead;
     }
-    if (playlist_ended) break;
-    reader.ReadLine(&entry_line);
-    ++line_number;
-    window_.UpdateProgress(reader.bytes_read(), playlist_length);
-    WriteSong(line, entry_line, line_number, shaded, &totals);
+    if (ahead == 0) break;
+    WriteSong(songs_ahead_[first], shaded, &totals);
+    first = (first + 1) % songs_ahead_.size();
+    --ahead;
     shaded = !shaded;
   }
+  read_ahead_ = nullptr;
 
   Emit("<tr><th>Totals:</th><th>");
   Emit(std::to_string(totals.songs));
@@ -208,22 +211,42 @@ void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
   summary_ = nullptr;
 }
 
-void SummaryReport::WriteSong(std::string_view extinf_line,
-                              const std::string& entry_line,
-                              uint64_t entry_line_number, bool shaded,
+bool SummaryReport::ReadSong(PlaylistReader& reader, uint64_t playlist_length,
+                             PlaylistSong* song) {
+  std::string& line = song->extinf_line;
+  line.clear();
+  while (!StartsWith(line, "#EXTINF")) {
+    if (reader.AtEnd()) return false;
+    reader.ReadLine(&line);
+    ++line_number_;
+    if (line_number_ == 1 && reader.had_byte_order_mark())
+      utf8_playlist_ = true;
+    window_.UpdateProgress(reader.bytes_read(), playlist_length);
+  }
+  // An "#EXTINF" line that ends the playlist has no song.
+  if (reader.AtEnd()) return false;
+  reader.ReadLine(&entry_line_);
+  ++line_number_;
+  window_.UpdateProgress(reader.bytes_read(), playlist_length);
+  song->entry_line_number = line_number_;
+  ResolveEntry(entry_line_, folder_, absolute_folder_, paths_,
+               &song->location);
+  return true;
+}
+
+void SummaryReport::WriteSong(const PlaylistSong& playlist_song, bool shaded,
                               Totals* totals) {
   ++totals->songs;
   int64_t seconds = 0;
-  bool has_length = ParseExtinfSeconds(extinf_line, &seconds);
+  bool has_length = ParseExtinfSeconds(playlist_song.extinf_line, &seconds);
   if (has_length) totals->seconds += seconds;
 
-  ResolveEntry(entry_line, folder_, absolute_folder_, paths_, &song_);
-  const SongLocation& song = song_;
+  const SongLocation& song = playlist_song.location;
   bool opened = false;
   uint64_t size = 0;
   if (song.kind == SongLocation::kLocalFile) {
     FileError error;
-    std::unique_ptr<InputFile> file = files_.OpenForReading(song.path, &error);
+    std::unique_ptr<InputFile> file = read_ahead_->Open(song.path, &error);
     if (file) {
       opened = true;
       size = file->Size();
@@ -231,7 +254,8 @@ void SummaryReport::WriteSong(std::string_view extinf_line,
       // The tag from the same handle: one open per song, not two.
       tags_.ReadTag(*file);
     } else {
-      messages_.Warn("line " + std::to_string(entry_line_number) +
+      messages_.Warn("line " +
+                     std::to_string(playlist_song.entry_line_number) +
                      " of the playlist: cannot open " +
                      PrintableText(PlaylistText(song.path)) + " (" +
                      error.description +

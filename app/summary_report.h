@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/entry_path.h"
+#include "app/playlist_reader.h"
 #include "app/run_values.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
@@ -36,10 +38,20 @@ class SummaryReport {
     uint64_t bytes = 0;
   };
 
+  // A song read from the playlist whose row is not written yet.
+  struct PlaylistSong {
+    std::string extinf_line;
+    uint64_t entry_line_number = 0;
+    SongLocation location;
+  };
+
   void WritePage(const RunValues& values, InputFile& playlist,
                  OutputFile& summary);
-  void WriteSong(std::string_view extinf_line, const std::string& entry_line,
-                 uint64_t entry_line_number, bool shaded, Totals* totals);
+  // Reads up to the next song's entry line into `song`; false at the end
+  // of the playlist.
+  bool ReadSong(PlaylistReader& reader, uint64_t playlist_length,
+                PlaylistSong* song);
+  void WriteSong(const PlaylistSong& song, bool shaded, Totals* totals);
   // Playlist text as UTF-8 for the page.
   std::string PlaylistText(std::string_view text) const;
   // Row texts appended as UTF-8, escaped for the page.
@@ -68,8 +80,12 @@ class SummaryReport {
   // Escaping works byte by byte, so a size text is escaped by escaping its
   // separator once.
   std::string escaped_thousands_separator_;
-  // Reused from row to row, so that a row allocates nothing.
-  SongLocation song_;
+  // Songs read ahead of their rows, so that their files can be opened
+  // ahead; a ring reused from row to row, so that a row allocates nothing.
+  std::vector<PlaylistSong> songs_ahead_;
+  ReadAhead* read_ahead_ = nullptr;
+  uint64_t line_number_ = 0;
+  std::string entry_line_;
   std::string shown_;  // a web URL's text, written twice per row
   // The last local song's folder, its file: URL and its shown text.
   std::string cached_folder_;

@@ -41,9 +41,31 @@ class OutputFile {
   virtual bool Close(FileError* error) = 0;
 };
 
+// Opens a run's songs in the order the run names them. Expect() names the
+// files that will be opened next; a file system may open them and read
+// their last bytes in the background meanwhile, and Open() then hands each
+// over as OpenForReading() would have opened it.
+class ReadAhead {
+ public:
+  // How many files may be expected and not yet opened.
+  static constexpr size_t kMaxExpected = 32;
+
+  virtual ~ReadAhead() = default;
+  virtual void Expect(const std::string& path) = 0;
+  // Opens the oldest expected file, which must be `path`; as
+  // OpenForReading() otherwise.
+  virtual std::unique_ptr<InputFile> Open(const std::string& path,
+                                          FileError* error) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // Read-ahead for the songs of a run; `tail_size` is the number of bytes
+  // at the end of each file its reader will want. This one opens each file
+  // only when asked.
+  virtual std::unique_ptr<ReadAhead> StartReadAhead(size_t tail_size);
 
   // Opens a regular file for reading. Fails (nullptr, `error` set) for a
   // missing file, a folder, a device or pipe (never blocks on one), or a
@@ -71,6 +93,25 @@ class FileSystem {
   // The absolute current folder, ending in the separator.
   virtual std::string CurrentFolder() = 0;
 };
+
+namespace internal {
+class OpenWhenAsked : public ReadAhead {
+ public:
+  explicit OpenWhenAsked(FileSystem& files) : files_(files) {}
+  void Expect(const std::string&) override {}
+  std::unique_ptr<InputFile> Open(const std::string& path,
+                                  FileError* error) override {
+    return files_.OpenForReading(path, error);
+  }
+
+ private:
+  FileSystem& files_;
+};
+}  // namespace internal
+
+inline std::unique_ptr<ReadAhead> FileSystem::StartReadAhead(size_t) {
+  return std::make_unique<internal::OpenWhenAsked>(*this);
+}
 
 }  // namespace veltrane
 

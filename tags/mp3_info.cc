@@ -9,7 +9,7 @@
 namespace veltrane {
 namespace {
 
-constexpr size_t kTagSize = 128;
+constexpr size_t kTagSize = MP3Info::kTagSize;
 
 // Field offsets and widths inside the tag.
 constexpr size_t kTitleOffset = 3;

@@ -5,6 +5,7 @@
 #ifndef VELTRANE_TAGS_MP3_INFO_H_
 #define VELTRANE_TAGS_MP3_INFO_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace veltrane {
 
 class MP3Info {
  public:
+  // The tag's size: ReadTag() reads this many bytes at the end of a file.
+  static constexpr size_t kTagSize = 128;
+
   explicit MP3Info(FileSystem& file_system);
 
   // The name of the song.

@@ -7,16 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "common/run_time_error.h"
+#include "platform/posix/posix_read_ahead.h"
 
 namespace veltrane {
 namespace {
 
 class PosixInputFile : public InputFile {
  public:
-  PosixInputFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  PosixInputFile(int fd, uint64_t size, std::string_view tail)
+      : fd_(fd), size_(size), tail_length_(tail.size()) {
+    if (!tail.empty()) std::memcpy(tail_, tail.data(), tail.size());
+  }
   ~PosixInputFile() override { close(fd_); }
 
   long long Read(char* buffer, size_t size) override {
@@ -27,6 +33,11 @@ class PosixInputFile : public InputFile {
   }
   uint64_t Size() const override { return size_; }
   bool ReadAt(uint64_t offset, char* buffer, size_t size) override {
+    uint64_t tail_start = size_ - tail_length_;
+    if (offset >= tail_start && offset <= size_ && size <= size_ - offset) {
+      std::memcpy(buffer, tail_ + (offset - tail_start), size);
+      return true;
+    }
     size_t done = 0;
     while (done < size) {
       ssize_t count = pread(fd_, buffer + done, size - done,
@@ -41,6 +52,8 @@ class PosixInputFile : public InputFile {
  private:
   int fd_;
   uint64_t size_;
+  size_t tail_length_;
+  char tail_[kMaxReadTail];
 };
 
 class PosixOutputFile : public OutputFile {
@@ -60,13 +73,28 @@ class PosixOutputFile : public OutputFile {
       }
       data += count;
       size -= static_cast<size_t>(count);
+      written_ += static_cast<uint64_t>(count);
     }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Starts the way to the disk of every full stretch as it is written,
+    // so that the flush in Close() finds little left to do. Only a start:
+    // that flush still waits for all of it.
+    if (written_ - started_ >= kWritebackStretch) {
+      sync_file_range(fd_, static_cast<off_t>(started_),
+                      static_cast<off_t>(written_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+      started_ = written_;
+    }
+#endif
     return true;
   }
 
   bool Close(FileError* error) override {
     int failure = write_errno_;
-    if (fsync(fd_) != 0 && failure == 0 && errno != EINVAL) failure = errno;
+    // Data and size are what a reader of the page needs after a crash;
+    // fdatasync makes both durable.
+    if (fdatasync(fd_) != 0 && failure == 0 && errno != EINVAL)
+      failure = errno;
     if (close(fd_) != 0 && failure == 0) failure = errno;
     fd_ = -1;
     if (failure == 0) return true;
@@ -75,8 +103,12 @@ class PosixOutputFile : public OutputFile {
   }
 
  private:
+  static constexpr uint64_t kWritebackStretch = 1 << 20;
+
   int fd_;
   int write_errno_ = 0;
+  uint64_t written_ = 0;
+  uint64_t started_ = 0;  // where writeback was last started up to
 };
 
 std::string FolderOf(const std::string& path) {
@@ -108,20 +140,20 @@ FileError FileErrorFromErrno(int error_number) {
   }
 }
 
-std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
-    const std::string& path, FileError* error) {
+int OpenRegularFile(const std::string& path, uint64_t* size,
+                    FileError* error) {
   // The system would read such a name only up to its NUL byte, which names
   // another file.
   if (path.find('\0') != std::string::npos) {
     *error = {kErrorBadFileName, "Bad file name or number"};
-    return nullptr;
+    return -1;
   }
   // O_NONBLOCK: opening a FIFO must not wait for a writer. Anything that is
   // not a regular file is refused right after.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     *error = FileErrorFromErrno(errno);
-    return nullptr;
+    return -1;
   }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -130,11 +162,29 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
     *error = {kErrorPathFileAccess, folder ? "Path/File access error (a folder)"
                                            : "Path/File access error (not a "
                                              "regular file)"};
-    return nullptr;
+    return -1;
   }
   // O_NONBLOCK stays: it has no effect on a regular file, and clearing it
   // would cost two more system calls per song.
-  return std::make_unique<PosixInputFile>(fd, static_cast<uint64_t>(info.st_size));
+  *size = static_cast<uint64_t>(info.st_size);
+  return fd;
+}
+
+std::unique_ptr<InputFile> MakeInputFile(int fd, uint64_t size,
+                                         std::string_view tail) {
+  return std::make_unique<PosixInputFile>(fd, size, tail);
+}
+
+std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
+    const std::string& path, FileError* error) {
+  uint64_t size = 0;
+  int fd = OpenRegularFile(path, &size, error);
+  if (fd < 0) return nullptr;
+  return MakeInputFile(fd, size, {});
+}
+
+std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t tail_size) {
+  return std::make_unique<PosixReadAhead>(tail_size);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryBeside(

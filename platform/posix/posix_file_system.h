@@ -1,6 +1,12 @@
 #ifndef VELTRANE_PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_
 #define VELTRANE_PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "platform/file_system.h"
 
 namespace veltrane {
@@ -9,6 +15,7 @@ class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             FileError* error) override;
+  std::unique_ptr<ReadAhead> StartReadAhead(size_t tail_size) override;
   std::unique_ptr<OutputFile> CreateTemporaryBeside(
       const std::string& target, std::string* temporary_path,
       FileError* error) override;
@@ -21,6 +28,18 @@ class PosixFileSystem : public FileSystem {
 
 // The run's numbered error for a failed system call.
 FileError FileErrorFromErrno(int error_number);
+
+// Opens `path` for reading if it is a regular file, without ever waiting
+// on a FIFO: its descriptor with `size` set, or -1 with `error` set.
+int OpenRegularFile(const std::string& path, uint64_t* size, FileError* error);
+
+// The most bytes at its end an InputFile holds read already.
+constexpr size_t kMaxReadTail = 128;
+
+// The InputFile of a descriptor from OpenRegularFile, which it closes.
+// `tail`, at most kMaxReadTail bytes, is the file's end, read already.
+std::unique_ptr<InputFile> MakeInputFile(int fd, uint64_t size,
+                                         std::string_view tail);
 
 }  // namespace veltrane
 

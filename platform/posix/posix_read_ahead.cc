@@ -1,0 +1,127 @@
+#include "platform/posix/posix_read_ahead.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <string_view>
+#include <system_error>
+
+namespace veltrane {
+
+PosixReadAhead::PosixReadAhead(size_t tail_size)
+    : tail_size_(tail_size <= kMaxReadTail ? tail_size : 0) {
+  try {
+    helper_ = std::thread(&PosixReadAhead::Help, this);
+  } catch (const std::system_error&) {
+    // Without a helper the caller opens every file itself.
+  }
+}
+
+PosixReadAhead::~PosixReadAhead() {
+  stopping_.store(true, std::memory_order_release);
+  wake_.fetch_add(1, std::memory_order_release);
+  wake_.notify_one();
+  if (helper_.joinable()) helper_.join();
+  for (Slot& slot : slots_) {
+    if (slot.state.load(std::memory_order_acquire) == kDone && slot.fd >= 0)
+      close(slot.fd);
+  }
+}
+
+void PosixReadAhead::Expect(const std::string& path) {
+  uint32_t expected = expected_.load(std::memory_order_relaxed);
+  if (expected - taken_.load(std::memory_order_relaxed) == kSlots) return;
+  Slot& slot = slots_[expected % kSlots];
+  slot.path.assign(path);
+  slot.state.store(kExpected, std::memory_order_release);
+  expected_.store(expected + 1, std::memory_order_release);
+  wake_.fetch_add(1, std::memory_order_release);
+  wake_.notify_one();
+}
+
+std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
+                                                FileError* error) {
+  uint32_t taken = taken_.load(std::memory_order_relaxed);
+  Slot& slot = slots_[taken % kSlots];
+  if (taken == expected_.load(std::memory_order_relaxed) ||
+      slot.path != path) {
+    // Not what was expected: opened here and now.
+    uint64_t size = 0;
+    int fd = OpenRegularFile(path, &size, error);
+    return fd < 0 ? nullptr : MakeInputFile(fd, size, {});
+  }
+  int state = kExpected;
+  if (slot.state.compare_exchange_strong(state, kOpening,
+                                         std::memory_order_acquire)) {
+    OpenSlot(slot);  // the helper has not come to it: no waiting for it
+  } else {
+    // The helper is on it: open the songs after it meanwhile rather than
+    // wait, and wait only when there are none left.
+    uint32_t later = taken + 1;
+    const uint32_t expected = expected_.load(std::memory_order_relaxed);
+    while ((state = slot.state.load(std::memory_order_acquire)) != kDone) {
+      if (later == expected) {
+        slot.state.wait(state, std::memory_order_acquire);
+        continue;
+      }
+      Slot& next = slots_[later++ % kSlots];
+      int next_state = kExpected;
+      if (next.state.compare_exchange_strong(next_state, kOpening,
+                                             std::memory_order_acquire)) {
+        OpenSlot(next);
+        next.state.store(kDone, std::memory_order_release);
+      }
+    }
+  }
+  std::unique_ptr<InputFile> file;
+  if (slot.fd >= 0)
+    file = MakeInputFile(slot.fd, slot.size,
+                         std::string_view(slot.tail, slot.tail_length));
+  else
+    *error = std::move(slot.error);
+  slot.fd = -1;
+  slot.state.store(kEmpty, std::memory_order_relaxed);
+  taken_.store(taken + 1, std::memory_order_release);
+  return file;
+}
+
+void PosixReadAhead::OpenSlot(Slot& slot) const {
+  slot.tail_length = 0;
+  slot.fd = OpenRegularFile(slot.path, &slot.size, &slot.error);
+  if (slot.fd < 0 || tail_size_ == 0 || slot.size < tail_size_) return;
+  // A short or failed read leaves the tail to the reader, who then gets
+  // the failure itself.
+  off_t offset = static_cast<off_t>(slot.size - tail_size_);
+  ssize_t count;
+  do {
+    count = pread(slot.fd, slot.tail, tail_size_, offset);
+  } while (count < 0 && errno == EINTR);
+  if (count == static_cast<ssize_t>(tail_size_)) slot.tail_length = tail_size_;
+}
+
+void PosixReadAhead::Help() {
+  uint32_t next = 0;
+  for (;;) {
+    uint32_t wake = wake_.load(std::memory_order_acquire);
+    if (stopping_.load(std::memory_order_acquire)) return;
+    uint32_t expected = expected_.load(std::memory_order_acquire);
+    uint32_t taken = taken_.load(std::memory_order_acquire);
+    // Never behind the caller, who has the slots before `taken` done.
+    if (static_cast<int32_t>(taken - next) > 0) next = taken;
+    if (next == expected) {
+      wake_.wait(wake, std::memory_order_acquire);
+      continue;
+    }
+    Slot& slot = slots_[next % kSlots];
+    ++next;
+    int state = kExpected;
+    if (slot.state.compare_exchange_strong(state, kOpening,
+                                           std::memory_order_acquire)) {
+      OpenSlot(slot);
+      slot.state.store(kDone, std::memory_order_release);
+      slot.state.notify_one();
+    }
+  }
+}
+
+}  // namespace veltrane

@@ -1,0 +1,67 @@
+// Read-ahead on two cores: a helper thread opens the songs a run expects,
+// takes their sizes and reads their last bytes while the run writes the
+// rows before them. Whichever thread comes to a song first does its system
+// calls, so the run never waits for the helper to reach it, and the helper
+// only ever does work the run would otherwise do itself.
+#ifndef VELTRANE_PLATFORM_POSIX_POSIX_READ_AHEAD_H_
+#define VELTRANE_PLATFORM_POSIX_POSIX_READ_AHEAD_H_
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/file_system.h"
+#include "platform/posix/posix_file_system.h"
+
+namespace veltrane {
+
+class PosixReadAhead : public ReadAhead {
+ public:
+  // Reads the last `tail_size` bytes of each file, when at most
+  // kMaxReadTail.
+  explicit PosixReadAhead(size_t tail_size);
+  ~PosixReadAhead() override;
+
+  void Expect(const std::string& path) override;
+  std::unique_ptr<InputFile> Open(const std::string& path,
+                                  FileError* error) override;
+
+ private:
+  // A slot goes kEmpty -> kExpected (the caller names a file) -> kOpening
+  // (one thread claims it) -> kDone -> kEmpty (the caller takes it).
+  enum SlotState : int { kEmpty, kExpected, kOpening, kDone };
+  struct Slot {
+    std::atomic<int> state{kEmpty};
+    std::string path;
+    // The result, written by the thread that claimed the slot.
+    int fd = -1;
+    uint64_t size = 0;
+    size_t tail_length = 0;
+    char tail[kMaxReadTail];
+    FileError error;
+  };
+  static constexpr uint32_t kSlots = ReadAhead::kMaxExpected;
+
+  // Opens the slot's file and reads its tail.
+  void OpenSlot(Slot& slot) const;
+  // The helper thread's loop.
+  void Help();
+
+  const size_t tail_size_;
+  Slot slots_[kSlots];
+  // Slot sequence numbers, counted by the caller; a number's slot is
+  // slots_[number % kSlots].
+  std::atomic<uint32_t> expected_{0};  // the next to fill
+  std::atomic<uint32_t> taken_{0};     // the next to take
+  // Changed by the caller whenever the helper may have work, or must stop.
+  std::atomic<uint32_t> wake_{0};
+  std::atomic<bool> stopping_{false};
+  std::thread helper_;
+};
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_PLATFORM_POSIX_POSIX_READ_AHEAD_H_

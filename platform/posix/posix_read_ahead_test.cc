@@ -1,0 +1,128 @@
+// The read-ahead against real files: whichever thread opens a song, the
+// run must get what PosixFileSystem::OpenForReading would have given it.
+#include "platform/posix/posix_read_ahead.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/temporary_folder_for_test.h"
+
+namespace veltrane {
+namespace {
+
+// What a reader can learn from a file: its size, its first and last bytes,
+// a read past its end and all of it read in order; or the open's error.
+std::string Describe(std::unique_ptr<InputFile> file, const FileError& error) {
+  if (!file)
+    return "error " + std::to_string(error.number) + " " + error.description;
+  std::string text = "size " + std::to_string(file->Size());
+  uint64_t size = file->Size();
+  for (uint64_t length : {uint64_t{128}, uint64_t{10}, uint64_t{1}}) {
+    if (length > size) continue;
+    std::string head(length, '\0'), tail(length, '\0');
+    bool head_read = file->ReadAt(0, head.data(), length);
+    bool tail_read = file->ReadAt(size - length, tail.data(), length);
+    text += " head " + std::to_string(head_read) + head + " tail " +
+            std::to_string(tail_read) + tail;
+  }
+  char past[2];
+  text += " past end " + std::to_string(file->ReadAt(size, past, 1)) +
+          std::to_string(file->ReadAt(size + 5, past, 1)) +
+          std::to_string(size > 0 && file->ReadAt(size - 1, past, 2));
+  std::string all;
+  char buffer[100];
+  for (long long count; (count = file->Read(buffer, sizeof buffer)) > 0;)
+    all.append(buffer, static_cast<size_t>(count));
+  return text + " all " + all;
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    count += entry.path().filename() != "." ? 1 : 0;
+  return count;
+}
+
+class PosixReadAheadTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+      bytes.push_back(static_cast<char>('a' + i % 26));
+    WriteWholeFile(folder_ / "long.mp3", bytes);
+    WriteWholeFile(folder_ / "exact.mp3", bytes.substr(0, 128));
+    WriteWholeFile(folder_ / "short.mp3", bytes.substr(3, 10));
+    WriteWholeFile(folder_ / "empty.mp3", "");
+    std::filesystem::create_directory(folder_ / "folder.mp3");
+    mkfifo((folder_ / "pipe.mp3").c_str(), 0644);
+    paths_ = {folder_ / "long.mp3",   folder_ / "exact.mp3",
+              folder_ / "short.mp3",  folder_ / "empty.mp3",
+              folder_ / "folder.mp3", folder_ / "pipe.mp3",
+              folder_ / "none.mp3"};
+  }
+
+  TemporaryFolder folder_;
+  std::vector<std::string> paths_;
+  PosixFileSystem files_;
+};
+
+TEST_F(PosixReadAheadTest, EachFileAsOpenForReadingGivesIt) {
+  // Tails as the tag reader wants them, none, and too long to hold.
+  for (size_t tail_size : {size_t{128}, size_t{0}, size_t{4096}}) {
+    SCOPED_TRACE(tail_size);
+    PosixReadAhead read_ahead(tail_size);
+    // Many rounds through the slots, always as many files ahead as may be.
+    const size_t songs = 5 * ReadAhead::kMaxExpected + 3;
+    size_t expected = 0;
+    for (size_t song = 0; song < songs; ++song) {
+      for (; expected < songs && expected < song + ReadAhead::kMaxExpected;
+           ++expected)
+        read_ahead.Expect(paths_[expected % paths_.size()]);
+      const std::string& path = paths_[song % paths_.size()];
+      SCOPED_TRACE(path);
+      FileError error, direct_error;
+      std::string got = Describe(read_ahead.Open(path, &error), error);
+      EXPECT_EQ(got, Describe(files_.OpenForReading(path, &direct_error),
+                              direct_error));
+    }
+  }
+}
+
+TEST_F(PosixReadAheadTest, AFileNotExpectedIsOpenedWhenAsked) {
+  PosixReadAhead read_ahead(128);
+  read_ahead.Expect(paths_[0]);
+  FileError error;
+  std::unique_ptr<InputFile> other = read_ahead.Open(paths_[2], &error);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Size(), 10u);
+  std::unique_ptr<InputFile> expected = read_ahead.Open(paths_[0], &error);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(expected->Size(), 1000u);
+  EXPECT_EQ(read_ahead.Open(paths_[6], &error), nullptr);
+  EXPECT_EQ(error.description, "File not found");
+}
+
+TEST_F(PosixReadAheadTest, FilesNeverTakenAreClosed) {
+  const int before = OpenDescriptors();
+  {
+    PosixReadAhead read_ahead(128);
+    for (size_t i = 0; i < ReadAhead::kMaxExpected; ++i)
+      read_ahead.Expect(paths_[0]);
+    FileError error;
+    EXPECT_NE(read_ahead.Open(paths_[0], &error), nullptr);
+    // Until the helper has opened the rest, so that they are open when the
+    // read-ahead ends.
+    const int all_open = before + static_cast<int>(ReadAhead::kMaxExpected) - 1;
+    while (OpenDescriptors() < all_open) std::this_thread::yield();
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace veltrane
