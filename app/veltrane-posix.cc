@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
 
   // The run, with the window side it is given. All it opens is closed
   // when it returns.
+  // Made here, before the desktop loads its module: it makes a thread.
+  veltrane::PosixFileSystem files;
   auto run = [&](veltrane::ProgressWindow& window, veltrane::Messages& messages,
                  veltrane::DialogHost& dialogs, bool dialogs_available) {
-    veltrane::PosixFileSystem files;
     veltrane::PosixTextConventions text;
     veltrane::SqliteRegistry registry(veltrane::SqliteRegistry::DefaultPath());
     veltrane::PosixProcessInfo process;

@@ -13,6 +13,7 @@
 
 #include "common/run_time_error.h"
 #include "platform/posix/posix_read_ahead.h"
+#include "platform/posix/spare_thread.h"
 
 namespace veltrane {
 namespace {
@@ -183,8 +184,13 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
   return MakeInputFile(fd, size, {});
 }
 
+PosixFileSystem::PosixFileSystem()
+    : read_ahead_thread_(std::make_unique<SpareThread>()) {}
+
+PosixFileSystem::~PosixFileSystem() = default;
+
 std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t tail_size) {
-  return std::make_unique<PosixReadAhead>(tail_size);
+  return std::make_unique<PosixReadAhead>(tail_size, *read_ahead_thread_);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryBeside(

@@ -11,8 +11,15 @@
 
 namespace veltrane {
 
+class SpareThread;
+
 class PosixFileSystem : public FileSystem {
  public:
+  // Makes the read-ahead's thread at once, before anything else of the
+  // program loads a library.
+  PosixFileSystem();
+  ~PosixFileSystem() override;
+
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             FileError* error) override;
   std::unique_ptr<ReadAhead> StartReadAhead(size_t tail_size) override;
@@ -24,6 +31,9 @@ class PosixFileSystem : public FileSystem {
   void Remove(const std::string& path) override;
   bool IsSameFile(const std::string& a, const std::string& b) override;
   std::string CurrentFolder() override;
+
+ private:
+  std::unique_ptr<SpareThread> read_ahead_thread_;
 };
 
 // The run's numbered error for a failed system call.

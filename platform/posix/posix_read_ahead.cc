@@ -4,24 +4,19 @@
 #include <unistd.h>
 
 #include <string_view>
-#include <system_error>
 
 namespace veltrane {
 
-PosixReadAhead::PosixReadAhead(size_t tail_size)
+PosixReadAhead::PosixReadAhead(size_t tail_size, SpareThread& helper)
     : tail_size_(tail_size <= kMaxReadTail ? tail_size : 0) {
-  try {
-    helper_ = std::thread(&PosixReadAhead::Help, this);
-  } catch (const std::system_error&) {
-    // Without a helper the caller opens every file itself.
-  }
+  if (helper.TryStart([this] { Help(); })) helper_ = &helper;
 }
 
 PosixReadAhead::~PosixReadAhead() {
   stopping_.store(true, std::memory_order_release);
   wake_.fetch_add(1, std::memory_order_release);
   wake_.notify_one();
-  if (helper_.joinable()) helper_.join();
+  if (helper_) helper_->Finish();
   for (Slot& slot : slots_) {
     if (slot.state.load(std::memory_order_acquire) == kDone && slot.fd >= 0)
       close(slot.fd);

@@ -11,18 +11,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/file_system.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/spare_thread.h"
 
 namespace veltrane {
 
 class PosixReadAhead : public ReadAhead {
  public:
   // Reads the last `tail_size` bytes of each file, when at most
-  // kMaxReadTail.
-  explicit PosixReadAhead(size_t tail_size);
+  // kMaxReadTail. The helper's work runs on `helper`; when that is busy or
+  // has no thread, the caller opens every file itself.
+  PosixReadAhead(size_t tail_size, SpareThread& helper);
   ~PosixReadAhead() override;
 
   void Expect(const std::string& path) override;
@@ -59,7 +60,7 @@ class PosixReadAhead : public ReadAhead {
   // Changed by the caller whenever the helper may have work, or must stop.
   std::atomic<uint32_t> wake_{0};
   std::atomic<bool> stopping_{false};
-  std::thread helper_;
+  SpareThread* helper_ = nullptr;  // while the helper works for this one
 };
 
 }  // namespace veltrane

@@ -70,13 +70,14 @@ class PosixReadAheadTest : public testing::Test {
   TemporaryFolder folder_;
   std::vector<std::string> paths_;
   PosixFileSystem files_;
+  SpareThread helper_;
 };
 
 TEST_F(PosixReadAheadTest, EachFileAsOpenForReadingGivesIt) {
   // Tails as the tag reader wants them, none, and too long to hold.
   for (size_t tail_size : {size_t{128}, size_t{0}, size_t{4096}}) {
     SCOPED_TRACE(tail_size);
-    PosixReadAhead read_ahead(tail_size);
+    PosixReadAhead read_ahead(tail_size, helper_);
     // Many rounds through the slots, always as many files ahead as may be.
     const size_t songs = 5 * ReadAhead::kMaxExpected + 3;
     size_t expected = 0;
@@ -94,8 +95,23 @@ TEST_F(PosixReadAheadTest, EachFileAsOpenForReadingGivesIt) {
   }
 }
 
+TEST_F(PosixReadAheadTest, ASecondReadAheadWorksWithoutTheBusyHelper) {
+  PosixReadAhead first(128, helper_);
+  PosixReadAhead second(128, helper_);
+  for (PosixReadAhead* read_ahead : {&first, &second}) {
+    for (const std::string& path : paths_) read_ahead->Expect(path);
+    for (const std::string& path : paths_) {
+      SCOPED_TRACE(path);
+      FileError error, direct_error;
+      EXPECT_EQ(Describe(read_ahead->Open(path, &error), error),
+                Describe(files_.OpenForReading(path, &direct_error),
+                         direct_error));
+    }
+  }
+}
+
 TEST_F(PosixReadAheadTest, AFileNotExpectedIsOpenedWhenAsked) {
-  PosixReadAhead read_ahead(128);
+  PosixReadAhead read_ahead(128, helper_);
   read_ahead.Expect(paths_[0]);
   FileError error;
   std::unique_ptr<InputFile> other = read_ahead.Open(paths_[2], &error);
@@ -111,7 +127,7 @@ TEST_F(PosixReadAheadTest, AFileNotExpectedIsOpenedWhenAsked) {
 TEST_F(PosixReadAheadTest, FilesNeverTakenAreClosed) {
   const int before = OpenDescriptors();
   {
-    PosixReadAhead read_ahead(128);
+    PosixReadAhead read_ahead(128, helper_);
     for (size_t i = 0; i < ReadAhead::kMaxExpected; ++i)
       read_ahead.Expect(paths_[0]);
     FileError error;

@@ -1,0 +1,45 @@
+// A thread made before it is needed, which then runs one job at a time.
+// glibc holds its thread-storage lock while a library is loaded, so a
+// thread cannot be made meanwhile: the run would wait, with the window
+// module's load, for a helper it only asks for later.
+#ifndef VELTRANE_PLATFORM_POSIX_SPARE_THREAD_H_
+#define VELTRANE_PLATFORM_POSIX_SPARE_THREAD_H_
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace veltrane {
+
+class SpareThread {
+ public:
+  // Makes the thread, which waits for a job. When no thread can be made,
+  // no job is ever taken.
+  SpareThread();
+  // Waits for the job in hand, then ends the thread.
+  ~SpareThread();
+
+  SpareThread(const SpareThread&) = delete;
+  SpareThread& operator=(const SpareThread&) = delete;
+
+  // Runs `job` on the thread; false, without running it, when there is no
+  // thread or it is busy with another job.
+  bool TryStart(std::function<void()> job);
+  // Waits until the job started last has returned.
+  void Finish();
+
+ private:
+  void Serve();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::function<void()> job_;
+  bool busy_ = false;
+  bool ending_ = false;
+  std::thread thread_;
+};
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_PLATFORM_POSIX_SPARE_THREAD_H_
