@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "app/main_form.h"
@@ -12,12 +11,12 @@
 #include "dialogs/no_dialog_host.h"
 #include "platform/posix/desktop_entry.h"
 #include "platform/posix/desktop_module.h"
-#include "platform/posix/threaded_desktop.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_text.h"
 #include "platform/posix/sqlite_registry.h"
 #include "platform/posix/terminal_desktop.h"
+#include "platform/posix/threaded_desktop.h"
 #include "platform/posix/xdg_page_opener.h"
 
 namespace {
@@ -74,10 +73,10 @@ int main(int argc, char** argv) {
     tail += argv[i];
   }
 
-  // The run, with the window side it is given. All it opens is closed
-  // when it returns.
   // Made here, before the desktop loads its module: it makes a thread.
   veltrane::PosixFileSystem files;
+  // The run, with the window side it is given. All it opens is closed
+  // when it returns.
   auto run = [&](veltrane::ProgressWindow& window, veltrane::Messages& messages,
                  veltrane::DialogHost& dialogs, bool dialogs_available) {
     veltrane::PosixTextConventions text;
@@ -111,7 +110,8 @@ int main(int argc, char** argv) {
 
   // The desktop starts on this thread, the one Qt wants, while the run goes
   // on beside it at once.
-  std::string executable_folder = veltrane::PosixProcessInfo().ExecutableFolder();
+  std::string executable_folder =
+      veltrane::PosixProcessInfo().ExecutableFolder();
   veltrane::ThreadedDesktop desktop(
       [&](std::string* problem) {
         return veltrane::LoadDesktopModule(argc, argv, executable_folder,

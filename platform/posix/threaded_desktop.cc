@@ -16,6 +16,8 @@ ThreadedDesktop::ThreadedDesktop(Starter start,
       fallback_messages_(fallback_messages),
       fallback_dialogs_(fallback_dialogs) {}
 
+ThreadedDesktop::~ThreadedDesktop() = default;
+
 int ThreadedDesktop::Run(const std::function<int()>& run) {
   int status = 0;
   std::exception_ptr failure;
@@ -36,14 +38,10 @@ int ThreadedDesktop::Run(const std::function<int()>& run) {
 }
 
 void ThreadedDesktop::EndRun() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    run_ended_ = true;
-    if (session_ != nullptr) session_->Quit();
-  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  run_ended_ = true;
+  if (session_ != nullptr) session_->Quit();
 }
-
-ThreadedDesktop::~ThreadedDesktop() = default;
 
 void ThreadedDesktop::RunDesktop() {
   std::string problem;
@@ -80,8 +78,8 @@ void ThreadedDesktop::ShowWindowOnce() {
 
 void ThreadedDesktop::Refresh() {
   ShowWindowOnce();
-  ProgressWindow& window = session_->window();
   if (bar_reset_) {
+    ProgressWindow& window = session_->window();
     uint64_t length = playlist_length_.load(std::memory_order_relaxed);
     uint64_t read = bytes_read_.load(std::memory_order_relaxed);
     if (length == 0) {
