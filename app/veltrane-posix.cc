@@ -17,6 +17,7 @@
 #include "platform/posix/sqlite_registry.h"
 #include "platform/posix/terminal_desktop.h"
 #include "platform/posix/threaded_desktop.h"
+#include "platform/posix/window_process.h"
 #include "platform/posix/xdg_page_opener.h"
 
 namespace {
@@ -73,7 +74,27 @@ int main(int argc, char** argv) {
     tail += argv[i];
   }
 
-  // Made here, before the desktop loads its module: it makes a thread.
+  const bool has_display = veltrane::SessionHasDisplay();
+  // A run that asks for its files needs the dialogs, which work on its
+  // records in place: it loads the toolkit itself. Any other run has its
+  // windows shown by a process of its own, forked here, before this one
+  // makes a thread.
+  const bool asks_for_files = veltrane::WithoutEnclosingQuotes(tail).empty();
+  std::string executable_folder =
+      veltrane::PosixProcessInfo().ExecutableFolder();
+  veltrane::DesktopStarter load_desktop = [&](std::string* problem) {
+    return veltrane::LoadDesktopModule(argc, argv, executable_folder, problem);
+  };
+  int window_channel = -1;
+  std::string window_problem;
+  if (has_display && !asks_for_files) {
+    window_channel =
+        veltrane::ForkWindowProcess(load_desktop, &window_problem);
+  }
+
+  // It makes a thread: after the fork, which must copy no thread, and
+  // before this process loads the toolkit, during which no thread can be
+  // made.
   veltrane::PosixFileSystem files;
   // The run, with the window side it is given. All it opens is closed
   // when it returns.
@@ -105,28 +126,32 @@ int main(int argc, char** argv) {
   veltrane::TerminalProgress terminal_progress(stderr);
   veltrane::ConsoleMessages console_messages;
   veltrane::NoDialogHost no_dialogs;
-  if (!veltrane::SessionHasDisplay())
+  if (!has_display)
     return run(terminal_progress, console_messages, no_dialogs, false);
 
-  // The desktop starts on this thread, the one Qt wants, while the run goes
-  // on beside it at once.
-  std::string executable_folder =
-      veltrane::PosixProcessInfo().ExecutableFolder();
-  veltrane::ThreadedDesktop desktop(
-      [&](std::string* problem) {
-        return veltrane::LoadDesktopModule(argc, argv, executable_folder,
-                                           problem);
-      },
-      terminal_progress, console_messages, no_dialogs);
+  // The desktop starts on this thread, the one Qt wants, or this thread
+  // relays to the window process; the run goes on beside it at once.
+  veltrane::DesktopStarter start_desktop = load_desktop;
+  if (!asks_for_files) {
+    start_desktop = [&](std::string* problem)
+        -> std::unique_ptr<veltrane::DesktopSession> {
+      if (window_channel < 0) {
+        *problem = window_problem;
+        return nullptr;
+      }
+      return veltrane::RemoteDesktop::Connect(window_channel, problem);
+    };
+  }
+  veltrane::ThreadedDesktop desktop(start_desktop, terminal_progress,
+                                    console_messages, no_dialogs);
   int status = desktop.Run([&] {
     // Only a run that asks for its files needs to know now whether dialogs
     // can be shown; the others are not held up by the desktop's start.
-    bool dialogs_available = !veltrane::WithoutEnclosingQuotes(tail).empty() ||
-                             desktop.WaitUntilStarted();
+    bool dialogs_available = !asks_for_files || desktop.WaitUntilStarted();
     return run(desktop.window(), desktop.messages(), desktop.dialogs(),
                dialogs_available);
   });
-  if (desktop.holds_desktop()) {
+  if (asks_for_files && desktop.holds_desktop()) {
     // Taking Qt down waits on the display and would add to every run's
     // time, and nothing in it matters now: the run has closed all it
     // opened, and the windows go with the connection to the display.

@@ -3,6 +3,8 @@
 #define VELTRANE_PLATFORM_DESKTOP_SESSION_H_
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/desktop.h"
 #include "platform/dialog_host.h"
@@ -28,6 +30,11 @@ class DesktopSession {
   // any thread.
   virtual void Quit() = 0;
 };
+
+// Makes a desktop on the calling thread, or returns null and, where worth
+// telling, says why in `problem`.
+using DesktopStarter =
+    std::function<std::unique_ptr<DesktopSession>(std::string* problem)>;
 
 }  // namespace veltrane
 

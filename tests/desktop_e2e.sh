@@ -228,6 +228,15 @@ for display in ":$(( $(head -n 1 "$work/display") + 50 ))" "" ; do
 done
 QT_QPA_PLATFORM=offscreen timeout 20 "$veltrane" >"$work/out" 2>"$work/err" </dev/null
 [ $? -eq 2 ] || fail "offscreen platform: not taken for a display"
+# A playlist with no server behind DISPLAY: the window process finds no
+# display, and the run writes its page with the terminal bar.
+rm -f "$work/lib/playlist.htm"
+DISPLAY=":$(( $(head -n 1 "$work/display") + 50 ))" timeout 20 "$veltrane" \
+  --no-open "$playlist" >"$work/out" 2>"$work/err" </dev/null
+status=$?
+[ "$status" -eq 0 ] || fail "playlist without a usable display: exit $status"
+grep -q '</html>' "$work/lib/playlist.htm" 2>/dev/null ||
+  fail "playlist without a usable display: no page"
 
 [ $failures -eq 0 ] && echo "desktop end-to-end: all checks passed"
 exit $((failures > 0))

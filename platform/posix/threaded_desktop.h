@@ -37,10 +37,7 @@ class ThreadedDesktop {
   // How often the desktop draws the bar during a scan.
   static constexpr int kRefreshIntervalMs = 15;
 
-  // Makes the desktop on the calling thread, or returns null and, where
-  // worth telling, says why in `problem`.
-  using Starter =
-      std::function<std::unique_ptr<DesktopSession>(std::string* problem)>;
+  using Starter = DesktopStarter;
 
   ThreadedDesktop(Starter start, ProgressWindow& fallback_window,
                   Messages& fallback_messages, DialogHost& fallback_dialogs);

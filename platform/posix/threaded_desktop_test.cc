@@ -5,19 +5,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
-#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "dialogs/no_dialog_host.h"
+#include "platform/posix/task_loop.h"
 #include "platform/test_doubles.h"
 
 namespace veltrane {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What the desktop's side saw, with the thread it saw it on. Shared by the
 // run's thread and the desktop's, so every access takes the lock.
@@ -117,40 +115,17 @@ class FakeSession : public DesktopSession {
   DialogHost& dialogs() override { return dialogs_; }
 
   void Post(std::function<void()> task, int delay_ms) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    tasks_.emplace(Clock::now() + std::chrono::milliseconds(delay_ms),
-                   std::move(task));
-    wake_.notify_all();
+    tasks_.Post(std::move(task), delay_ms);
   }
-  void Run() override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!quit_) {
-      if (tasks_.empty()) {
-        wake_.wait(lock);
-      } else if (tasks_.begin()->first > Clock::now()) {
-        wake_.wait_until(lock, tasks_.begin()->first);
-      } else {
-        std::function<void()> task = std::move(tasks_.begin()->second);
-        tasks_.erase(tasks_.begin());
-        lock.unlock();
-        task();
-        lock.lock();
-      }
-    }
-  }
-  void Quit() override {
-    Post([this] { quit_ = true; }, 0);
-  }
+  void Run() override { tasks_.Run(); }
+  void Quit() override { tasks_.Quit(); }
 
  private:
   DesktopLog& log_;
   FakeWindow window_;
   FakeMessages messages_;
   FakeDialogs dialogs_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::multimap<Clock::time_point, std::function<void()>> tasks_;
-  bool quit_ = false;
+  TaskLoop tasks_;
 };
 
 class ThreadedDesktopTest : public testing::Test {

@@ -1,0 +1,117 @@
+// The windows of a run, shown by a process of their own.
+//
+// Loading the window toolkit maps, relocates and write-protects hundreds of
+// pages. In the run's own process each such change must also be flushed
+// from the other processors that run the process's threads; on a machine
+// with few processors those interrupts, landing on the run's threads, cost
+// the run more than the toolkit's own processor time. So a process forked
+// before the program makes any thread loads the toolkit and shows the
+// windows, and the run talks to it over a channel (window_channel.h).
+//
+// The window process shows the progress window and the information and
+// error boxes, which are all a run with a playlist or a switch can ask for.
+// A run that asks for its files in dialogs keeps the toolkit in its own
+// process instead: the dialogs work on the run's records in place.
+#ifndef VELTRANE_PLATFORM_POSIX_WINDOW_PROCESS_H_
+#define VELTRANE_PLATFORM_POSIX_WINDOW_PROCESS_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dialogs/no_dialog_host.h"
+#include "platform/desktop.h"
+#include "platform/desktop_session.h"
+#include "platform/posix/task_loop.h"
+#include "platform/posix/terminal_desktop.h"
+#include "platform/posix/window_channel.h"
+
+namespace veltrane {
+
+// Forks the window process. Call it before the program makes any thread:
+// the child is then a copy with a single thread, free to load the toolkit.
+// The child makes its desktop with `start`, reports on it, serves the run
+// until the run's end of the channel closes, and ends without returning.
+// Returns the run's end of the channel, or -1 with the reason in
+// `problem` when no child could be made.
+int ForkWindowProcess(const DesktopStarter& start, std::string* problem);
+
+// The window process's work once `session` is up: does what the run asks
+// over `channel` until the run closes its end. The caller has already sent
+// kStarted.
+void ServeWindows(DesktopSession& session, int channel);
+
+// The run's side: a desktop whose progress window and boxes are in the
+// window process. It has no dialogs. Its own events are the tasks posted
+// to it, run on the thread that calls Run.
+class RemoteDesktop : public DesktopSession {
+ public:
+  // Takes `channel` and waits for the window process to report on its
+  // start. Null when it has no desktop, with the reason in `problem` where
+  // worth telling.
+  static std::unique_ptr<RemoteDesktop> Connect(int channel,
+                                                std::string* problem);
+
+  RemoteDesktop(const RemoteDesktop&) = delete;
+  RemoteDesktop& operator=(const RemoteDesktop&) = delete;
+  // Closes the channel, which ends the window process and its windows.
+  ~RemoteDesktop() override;
+
+  ProgressWindow& window() override { return window_; }
+  Messages& messages() override { return messages_; }
+  DialogHost& dialogs() override { return dialogs_; }
+
+  void Post(std::function<void()> task, int delay_ms) override;
+  void Run() override;
+  void Quit() override;
+
+ private:
+  RemoteDesktop(int channel, WindowHandle handle);
+
+  class Window : public ProgressWindow {
+   public:
+    Window(int channel, WindowHandle handle)
+        : channel_(channel), handle_(handle) {}
+    void Show() override;
+    void ResetBar() override;
+    void UpdateProgress(uint64_t bytes_read, uint64_t playlist_length) override;
+    void Yield() override {}
+    WindowHandle Handle() const override { return handle_; }
+
+   private:
+    int channel_;
+    WindowHandle handle_;
+    uint64_t sent_read_ = 0;    // the progress sent last, so that an
+    uint64_t sent_length_ = 0;  // unchanged bar is not sent again
+  };
+
+  // Boxes in the window process. When it has gone, the terminal tells the
+  // user instead.
+  class Boxes : public Messages {
+   public:
+    explicit Boxes(int channel) : channel_(channel) {}
+    void ShowInformation(const std::string& title,
+                         const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    void Warn(const std::string& text) override { console_.Warn(text); }
+
+   private:
+    // Sends the box and waits until it is closed; false when the window
+    // process could not be asked.
+    bool Ask(const WindowMessage& box);
+
+    int channel_;
+    ConsoleMessages console_;
+  };
+
+  int channel_;
+  Window window_;
+  Boxes messages_;
+  NoDialogHost dialogs_;
+  TaskLoop tasks_;
+};
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_PLATFORM_POSIX_WINDOW_PROCESS_H_

@@ -1,0 +1,379 @@
+#include "platform/posix/window_process.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/posix/window_channel.h"
+
+namespace veltrane {
+namespace {
+
+using Kind = WindowMessage::Kind;
+
+// Both ends of a channel, closed at the end of the test unless taken.
+struct Channel {
+  Channel() { EXPECT_TRUE(MakeWindowChannel(ends)); }
+  ~Channel() {
+    for (int end : ends) {
+      if (end >= 0) close(end);
+    }
+  }
+  int Take(int which) {
+    int end = ends[which];
+    ends[which] = -1;
+    return end;
+  }
+  void Close(int which) { close(Take(which)); }
+  int ends[2] = {-1, -1};
+};
+
+WindowMessage Message(Kind kind, uint64_t number = 0, uint64_t length = 0,
+                      std::string title = "", std::string text = "") {
+  WindowMessage message;
+  message.kind = kind;
+  message.number = number;
+  message.length = length;
+  message.title = std::move(title);
+  message.text = std::move(text);
+  return message;
+}
+
+TEST(WindowChannelTest, EveryKindOfMessageArrivesWhole) {
+  const WindowMessage messages[] = {
+      Message(Kind::kStarted, 0x5a00017),
+      Message(Kind::kFailed, 0, 0, "", "the window module could not be loaded"),
+      Message(Kind::kFailed),
+      Message(Kind::kAnswered),
+      Message(Kind::kShow),
+      Message(Kind::kResetBar),
+      Message(Kind::kProgress, 18446744073709551615u, 18446744073709551614u),
+      Message(Kind::kInformation, 0, 0, "Veltrane", "Café \"ünïcode\"\r\nline"),
+      Message(Kind::kError, 0, 0, "", std::string("nul\0inside", 10)),
+  };
+  Channel channel;
+  for (const WindowMessage& sent : messages) {
+    ASSERT_TRUE(SendWindowMessage(channel.ends[0], sent));
+    WindowMessage received;
+    ASSERT_TRUE(ReceiveWindowMessage(channel.ends[1], &received));
+    EXPECT_EQ(received.kind, sent.kind);
+    EXPECT_EQ(received.number, sent.number);
+    EXPECT_EQ(received.length, sent.length);
+    EXPECT_EQ(received.title, sent.title);
+    EXPECT_EQ(received.text, sent.text);
+  }
+}
+
+TEST(WindowChannelTest, OverlongTextsAreCutNotLost) {
+  Channel channel;
+  std::string text(kMaxWindowMessageText + 100, 'x');
+  ASSERT_TRUE(
+      SendWindowMessage(channel.ends[0], Message(Kind::kError, 0, 0, "", text)));
+  WindowMessage received;
+  ASSERT_TRUE(ReceiveWindowMessage(channel.ends[1], &received));
+  EXPECT_EQ(received.text, text.substr(0, kMaxWindowMessageText));
+}
+
+TEST(WindowChannelTest, BrokenPacketsAndAClosedEndAreRefused) {
+  const std::vector<std::string> broken = {
+      std::string(1, '\x7f') + std::string(16 + 8, '\0'),  // unknown kind
+      std::string(1, '\x00') + std::string(10, '\0'),      // cut short
+      // A text said to be longer than the packet.
+      std::string(1, '\x07') + std::string(16, '\0') + std::string(4, '\0') +
+          std::string("\xff\xff\x00\x00", 4) + "short",
+      // Bytes left over after the text.
+      std::string(1, '\x04') + std::string(16 + 8, '\0') + "extra",
+  };
+  Channel channel;
+  for (const std::string& packet : broken) {
+    ASSERT_EQ(send(channel.ends[0], packet.data(), packet.size(), 0),
+              static_cast<ssize_t>(packet.size()));
+    WindowMessage received;
+    EXPECT_FALSE(ReceiveWindowMessage(channel.ends[1], &received))
+        << "packet of " << packet.size() << " bytes";
+  }
+  channel.Close(0);
+  WindowMessage received;
+  EXPECT_FALSE(ReceiveWindowMessage(channel.ends[1], &received));
+  EXPECT_FALSE(SendWindowMessage(channel.ends[1], Message(Kind::kShow)));
+}
+
+// What the window process's desktop was asked to do, with the thread it
+// was asked on.
+struct SessionLog {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::thread::id desktop_thread;
+  bool calls_on_other_threads = false;
+  std::vector<std::string> calls;
+  // An error box stays up until this is set.
+  bool close_boxes = true;
+
+  void Note(const std::string& call) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (std::this_thread::get_id() != desktop_thread)
+      calls_on_other_threads = true;
+    calls.push_back(call);
+    changed.notify_all();
+  }
+  bool WaitForCalls(size_t count) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20),
+                            [&] { return calls.size() >= count; });
+  }
+  void CloseBoxes() {
+    std::lock_guard<std::mutex> lock(mutex);
+    close_boxes = true;
+    changed.notify_all();
+  }
+};
+
+class LoggingWindow : public ProgressWindow {
+ public:
+  explicit LoggingWindow(SessionLog& log) : log_(log) {}
+  void Show() override { log_.Note("show"); }
+  void ResetBar() override { log_.Note("reset"); }
+  void UpdateProgress(uint64_t read, uint64_t length) override {
+    log_.Note("bar " + std::to_string(read) + "/" + std::to_string(length));
+  }
+  void Yield() override {}
+  WindowHandle Handle() const override { return 0x5a00017; }
+
+ private:
+  SessionLog& log_;
+};
+
+class LoggingBoxes : public Messages {
+ public:
+  explicit LoggingBoxes(SessionLog& log) : log_(log) {}
+  void ShowInformation(const std::string& title,
+                       const std::string& text) override {
+    log_.Note("information " + title + ": " + text);
+  }
+  void ShowError(const std::string& text) override {
+    log_.Note("error " + text);
+    std::unique_lock<std::mutex> lock(log_.mutex);
+    log_.changed.wait(lock, [&] { return log_.close_boxes; });
+  }
+  void Warn(const std::string&) override {}
+
+ private:
+  SessionLog& log_;
+};
+
+class LoggingSession : public DesktopSession {
+ public:
+  explicit LoggingSession(SessionLog& log)
+      : window_(log), boxes_(log) {
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.desktop_thread = std::this_thread::get_id();
+  }
+  ProgressWindow& window() override { return window_; }
+  Messages& messages() override { return boxes_; }
+  DialogHost& dialogs() override { return dialogs_; }
+  void Post(std::function<void()> task, int delay_ms) override {
+    tasks_.Post(std::move(task), delay_ms);
+  }
+  void Run() override { tasks_.Run(); }
+  void Quit() override { tasks_.Quit(); }
+
+ private:
+  LoggingWindow window_;
+  LoggingBoxes boxes_;
+  NoDialogHost dialogs_;
+  TaskLoop tasks_;
+};
+
+// The window process's side on a thread of this process: the desktop is
+// made there and served until the run closes its end.
+class ServedDesktop {
+ public:
+  explicit ServedDesktop(SessionLog& log, int channel)
+      : served_(std::async(std::launch::async, [&log, channel] {
+          LoggingSession session(log);
+          WindowMessage started = Message(Kind::kStarted);
+          started.number = session.window().Handle();
+          if (SendWindowMessage(channel, started))
+            ServeWindows(session, channel);
+          close(channel);
+        })) {}
+  // True once the serving has ended.
+  bool Ended() {
+    return served_.wait_for(std::chrono::seconds(20)) ==
+           std::future_status::ready;
+  }
+
+ private:
+  std::future<void> served_;
+};
+
+TEST(RemoteDesktopTest, TheWindowProcessDoesWhatTheRunAsksOnItsOwnThread) {
+  SessionLog log;
+  Channel channel;
+  ServedDesktop served(log, channel.Take(1));
+  std::string problem;
+  std::unique_ptr<RemoteDesktop> desktop =
+      RemoteDesktop::Connect(channel.Take(0), &problem);
+  ASSERT_NE(desktop, nullptr) << problem;
+  EXPECT_EQ(desktop->window().Handle(), WindowHandle{0x5a00017});
+
+  desktop->window().Show();
+  desktop->window().ResetBar();
+  desktop->window().UpdateProgress(10, 400);
+  desktop->window().UpdateProgress(10, 400);  // nothing new: not sent
+  desktop->window().UpdateProgress(400, 400);
+  desktop->messages().ShowInformation("Veltrane", "Added");
+  // A box is answered only once it has been shown, so everything before
+  // it has been done too.
+  const std::vector<std::string> expected = {
+      "show", "reset", "bar 10/400", "bar 400/400",
+      "information Veltrane: Added"};
+  {
+    std::lock_guard<std::mutex> lock(log.mutex);
+    EXPECT_EQ(log.calls, expected);
+    EXPECT_FALSE(log.calls_on_other_threads);
+  }
+
+  // The run's end going ends the window process's service.
+  desktop.reset();
+  EXPECT_TRUE(served.Ended());
+}
+
+TEST(RemoteDesktopTest, AnErrorBoxHoldsTheRunUntilItIsClosed) {
+  SessionLog log;
+  log.close_boxes = false;
+  Channel channel;
+  ServedDesktop served(log, channel.Take(1));
+  std::string problem;
+  std::unique_ptr<RemoteDesktop> desktop =
+      RemoteDesktop::Connect(channel.Take(0), &problem);
+  ASSERT_NE(desktop, nullptr) << problem;
+
+  std::future<void> shown = std::async(std::launch::async, [&] {
+    desktop->messages().ShowError("Run-time error 53");
+  });
+  ASSERT_TRUE(log.WaitForCalls(1));
+  EXPECT_EQ(shown.wait_for(std::chrono::milliseconds(50)),
+            std::future_status::timeout);
+  log.CloseBoxes();
+  EXPECT_EQ(shown.wait_for(std::chrono::seconds(20)),
+            std::future_status::ready);
+  desktop.reset();
+  EXPECT_TRUE(served.Ended());
+}
+
+TEST(RemoteDesktopTest, BoxesGoToTheTerminalOnceTheWindowProcessHasGone) {
+  Channel channel;
+  ASSERT_TRUE(SendWindowMessage(channel.ends[1], Message(Kind::kStarted, 9)));
+  std::string problem;
+  std::unique_ptr<RemoteDesktop> desktop =
+      RemoteDesktop::Connect(channel.Take(0), &problem);
+  ASSERT_NE(desktop, nullptr) << problem;
+  channel.Close(1);
+
+  desktop->window().Show();  // nobody to show it: no harm done
+  desktop->window().UpdateProgress(1, 2);
+  testing::internal::CaptureStderr();
+  desktop->messages().ShowError("Run-time error 53");
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Run-time error 53"), std::string::npos) << said;
+}
+
+TEST(RemoteDesktopTest, ConnectTellsWhyThereIsNoDesktop) {
+  struct Case {
+    const char* what;
+    std::vector<WindowMessage> sent;  // then the window process's end closes
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a failed start", {Message(Kind::kFailed, 0, 0, "", "no module here")},
+       "no module here"},
+      {"a failed start not worth telling", {Message(Kind::kFailed)}, ""},
+      {"an end before any report",
+       {},
+       "the window process ended before its window was up"},
+      {"a report of the wrong kind",
+       {Message(Kind::kAnswered)},
+       "the window process sent something unexpected"},
+  };
+  for (const Case& test : cases) {
+    Channel channel;
+    for (const WindowMessage& message : test.sent)
+      ASSERT_TRUE(SendWindowMessage(channel.ends[1], message));
+    channel.Close(1);
+    std::string problem = "unchanged";
+    EXPECT_EQ(RemoteDesktop::Connect(channel.Take(0), &problem), nullptr)
+        << test.what;
+    EXPECT_EQ(problem, test.problem) << test.what;
+  }
+}
+
+// The window process for real: a forked child.
+class ForkedWindowProcessTest : public testing::Test {
+ protected:
+  // Waits for the newest child to end; its exit status, or -1 for a signal.
+  static int ChildStatus() {
+    int status = 0;
+    if (wait(&status) < 0 || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+};
+
+TEST_F(ForkedWindowProcessTest, ServesUntilTheRunEndsItsEnd) {
+  SessionLog log;
+  std::string problem;
+  int channel = ForkWindowProcess(
+      [&log](std::string*) { return std::make_unique<LoggingSession>(log); },
+      &problem);
+  ASSERT_GE(channel, 0) << problem;
+  std::unique_ptr<RemoteDesktop> desktop =
+      RemoteDesktop::Connect(channel, &problem);
+  ASSERT_NE(desktop, nullptr) << problem;
+  EXPECT_EQ(desktop->window().Handle(), WindowHandle{0x5a00017});
+  desktop->window().Show();
+  desktop->messages().ShowInformation("Veltrane", "Removed");
+  desktop.reset();
+  EXPECT_EQ(ChildStatus(), 0);
+}
+
+TEST_F(ForkedWindowProcessTest, AFailedStartIsReportedWithItsReason) {
+  std::string problem;
+  int channel = ForkWindowProcess(
+      [](std::string* why) -> std::unique_ptr<DesktopSession> {
+        *why = "the window module could not be loaded (gone)";
+        return nullptr;
+      },
+      &problem);
+  ASSERT_GE(channel, 0) << problem;
+  EXPECT_EQ(RemoteDesktop::Connect(channel, &problem), nullptr);
+  EXPECT_EQ(problem, "the window module could not be loaded (gone)");
+  EXPECT_EQ(ChildStatus(), 0);
+}
+
+TEST_F(ForkedWindowProcessTest, AToolkitThatAbortsCostsOnlyTheWindows) {
+  std::string problem;
+  int channel = ForkWindowProcess(
+      [](std::string*) -> std::unique_ptr<DesktopSession> {
+        std::signal(SIGABRT, SIG_DFL);
+        std::abort();
+      },
+      &problem);
+  ASSERT_GE(channel, 0) << problem;
+  EXPECT_EQ(RemoteDesktop::Connect(channel, &problem), nullptr);
+  EXPECT_EQ(problem, "the window process ended before its window was up");
+  EXPECT_EQ(ChildStatus(), -1);
+}
+
+}  // namespace
+}  // namespace veltrane
