@@ -1,8 +1,8 @@
 // A run beside the windowed desktop: the run goes on a thread of its own
 // while the main thread, the one Qt wants, starts the desktop and handles
-// its events. Loading the toolkit and connecting to the display thus
-// overlap the run instead of delaying it, and the window answers its
-// events while the playlist is read.
+// its events, or relays them to the window process (window_process.h).
+// Starting the desktop thus overlaps the run instead of delaying it, and
+// the window answers its events while the playlist is read.
 #ifndef VELTRANE_PLATFORM_POSIX_THREADED_DESKTOP_H_
 #define VELTRANE_PLATFORM_POSIX_THREADED_DESKTOP_H_
 
