@@ -210,8 +210,11 @@ int main(int argc, char** argv) {
     Run windowed = Measure({build + "/veltrane", "--no-open", playlist}, 5,
                            display);
     if (windowed.ok) {
+      // The windows are in a process of their own, which the run never
+      // waits for: the RSS is the run's process alone.
       std::printf("  with the progress window (Xvfb) at %ld songs: %.3f s, "
-                  "%+.1f%% over headless, peak RSS %.1f MiB\n",
+                  "%+.1f%% over headless, peak RSS of the run's process "
+                  "%.1f MiB\n",
                   last.songs, windowed.seconds,
                   (windowed.seconds / last.veltrane.seconds - 1) * 100,
                   windowed.max_rss_kib / 1024.0);
