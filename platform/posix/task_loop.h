@@ -8,6 +8,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <utility>
+
+#include "platform/desktop_session.h"
 
 namespace veltrane {
 
@@ -28,6 +31,19 @@ class TaskLoop {
   std::condition_variable wake_;
   std::multimap<Clock::time_point, std::function<void()>> tasks_;
   bool quit_ = false;  // set by a task, so only on Run's thread
+};
+
+// A desktop whose own events are the tasks posted to it.
+class TaskLoopSession : public DesktopSession {
+ public:
+  void Post(std::function<void()> task, int delay_ms) override {
+    tasks_.Post(std::move(task), delay_ms);
+  }
+  void Run() override { tasks_.Run(); }
+  void Quit() override { tasks_.Quit(); }
+
+ private:
+  TaskLoop tasks_;
 };
 
 }  // namespace veltrane

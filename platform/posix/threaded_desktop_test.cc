@@ -99,7 +99,7 @@ class FakeDialogs : public NoDialogHost {
 
 // A desktop with an event loop of its own: tasks run on the thread that
 // called Run, in the order they fall due.
-class FakeSession : public DesktopSession {
+class FakeSession : public TaskLoopSession {
  public:
   explicit FakeSession(DesktopLog& log)
       : log_(log), window_(log), messages_(log), dialogs_(log) {
@@ -114,18 +114,11 @@ class FakeSession : public DesktopSession {
   Messages& messages() override { return messages_; }
   DialogHost& dialogs() override { return dialogs_; }
 
-  void Post(std::function<void()> task, int delay_ms) override {
-    tasks_.Post(std::move(task), delay_ms);
-  }
-  void Run() override { tasks_.Run(); }
-  void Quit() override { tasks_.Quit(); }
-
  private:
   DesktopLog& log_;
   FakeWindow window_;
   FakeMessages messages_;
   FakeDialogs dialogs_;
-  TaskLoop tasks_;
 };
 
 class ThreadedDesktopTest : public testing::Test {

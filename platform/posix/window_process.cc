@@ -146,14 +146,6 @@ RemoteDesktop::RemoteDesktop(int channel, WindowHandle handle)
 
 RemoteDesktop::~RemoteDesktop() { close(channel_); }
 
-void RemoteDesktop::Post(std::function<void()> task, int delay_ms) {
-  tasks_.Post(std::move(task), delay_ms);
-}
-
-void RemoteDesktop::Run() { tasks_.Run(); }
-
-void RemoteDesktop::Quit() { tasks_.Quit(); }
-
 void RemoteDesktop::Window::Show() {
   SendWindowMessage(channel_, Message(Kind::kShow));
 }

@@ -43,9 +43,8 @@ int ForkWindowProcess(const DesktopStarter& start, std::string* problem);
 void ServeWindows(DesktopSession& session, int channel);
 
 // The run's side: a desktop whose progress window and boxes are in the
-// window process. It has no dialogs. Its own events are the tasks posted
-// to it, run on the thread that calls Run.
-class RemoteDesktop : public DesktopSession {
+// window process. It has no dialogs.
+class RemoteDesktop : public TaskLoopSession {
  public:
   // Takes `channel` and waits for the window process to report on its
   // start. Null when it has no desktop, with the reason in `problem` where
@@ -61,10 +60,6 @@ class RemoteDesktop : public DesktopSession {
   ProgressWindow& window() override { return window_; }
   Messages& messages() override { return messages_; }
   DialogHost& dialogs() override { return dialogs_; }
-
-  void Post(std::function<void()> task, int delay_ms) override;
-  void Run() override;
-  void Quit() override;
 
  private:
   RemoteDesktop(int channel, WindowHandle handle);
@@ -109,7 +104,6 @@ class RemoteDesktop : public DesktopSession {
   Window window_;
   Boxes messages_;
   NoDialogHost dialogs_;
-  TaskLoop tasks_;
 };
 
 }  // namespace veltrane

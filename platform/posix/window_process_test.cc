@@ -172,7 +172,7 @@ class LoggingBoxes : public Messages {
   SessionLog& log_;
 };
 
-class LoggingSession : public DesktopSession {
+class LoggingSession : public TaskLoopSession {
  public:
   explicit LoggingSession(SessionLog& log)
       : window_(log), boxes_(log) {
@@ -182,17 +182,11 @@ class LoggingSession : public DesktopSession {
   ProgressWindow& window() override { return window_; }
   Messages& messages() override { return boxes_; }
   DialogHost& dialogs() override { return dialogs_; }
-  void Post(std::function<void()> task, int delay_ms) override {
-    tasks_.Post(std::move(task), delay_ms);
-  }
-  void Run() override { tasks_.Run(); }
-  void Quit() override { tasks_.Quit(); }
 
  private:
   LoggingWindow window_;
   LoggingBoxes boxes_;
   NoDialogHost dialogs_;
-  TaskLoop tasks_;
 };
 
 // The window process's side on a thread of this process: the desktop is
