@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/main_form.h"
@@ -85,12 +87,9 @@ int main(int argc, char** argv) {
   veltrane::DesktopStarter load_desktop = [&](std::string* problem) {
     return veltrane::LoadDesktopModule(argc, argv, executable_folder, problem);
   };
-  int window_channel = -1;
-  std::string window_problem;
-  if (has_display && !asks_for_files) {
-    window_channel =
-        veltrane::ForkWindowProcess(load_desktop, &window_problem);
-  }
+  std::unique_ptr<veltrane::PendingWindowProcess> window_process;
+  if (has_display && !asks_for_files)
+    window_process = veltrane::ForkWindowProcess(load_desktop);
 
   // It makes a thread: after the fork, which must copy no thread, and
   // before this process loads the toolkit, during which no thread can be
@@ -132,18 +131,17 @@ int main(int argc, char** argv) {
   // The desktop starts on this thread, the one Qt wants, or this thread
   // relays to the window process; the run goes on beside it at once.
   veltrane::DesktopStarter start_desktop = load_desktop;
-  if (!asks_for_files) {
-    start_desktop = [&](std::string* problem)
-        -> std::unique_ptr<veltrane::DesktopSession> {
-      if (window_channel < 0) {
-        *problem = window_problem;
-        return nullptr;
-      }
-      return veltrane::RemoteDesktop::Connect(window_channel, problem);
+  std::function<void()> give_up_start;
+  if (window_process) {
+    start_desktop = [&](std::string* problem) {
+      return window_process->Connect(problem);
     };
+    // A run that ends first does not wait for windows it will not show.
+    give_up_start = [&] { window_process->GiveUp(); };
   }
   veltrane::ThreadedDesktop desktop(start_desktop, terminal_progress,
-                                    console_messages, no_dialogs);
+                                    console_messages, no_dialogs,
+                                    give_up_start);
   int status = desktop.Run([&] {
     // Only a run that asks for its files needs to know now whether dialogs
     // can be shown; the others are not held up by the desktop's start.

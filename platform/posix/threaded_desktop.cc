@@ -10,8 +10,10 @@ namespace veltrane {
 ThreadedDesktop::ThreadedDesktop(Starter start,
                                  ProgressWindow& fallback_window,
                                  Messages& fallback_messages,
-                                 DialogHost& fallback_dialogs)
+                                 DialogHost& fallback_dialogs,
+                                 std::function<void()> give_up_start)
     : start_(std::move(start)),
+      give_up_start_(std::move(give_up_start)),
       fallback_window_(fallback_window),
       fallback_messages_(fallback_messages),
       fallback_dialogs_(fallback_dialogs) {}
@@ -38,9 +40,14 @@ int ThreadedDesktop::Run(const std::function<int()>& run) {
 }
 
 void ThreadedDesktop::EndRun() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  run_ended_ = true;
-  if (session_ != nullptr) session_->Quit();
+  bool starting;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    run_ended_ = true;
+    if (session_ != nullptr) session_->Quit();
+    starting = state_ == State::kStarting;
+  }
+  if (starting && give_up_start_) give_up_start_();
 }
 
 void ThreadedDesktop::RunDesktop() {

@@ -39,8 +39,12 @@ class ThreadedDesktop {
 
   using Starter = DesktopStarter;
 
+  // `give_up_start`, when given, is called from the run's thread when the
+  // run ends while the desktop is still starting: a starter that can stop
+  // waiting then returns null at once, with no problem to tell.
   ThreadedDesktop(Starter start, ProgressWindow& fallback_window,
-                  Messages& fallback_messages, DialogHost& fallback_dialogs);
+                  Messages& fallback_messages, DialogHost& fallback_dialogs,
+                  std::function<void()> give_up_start = nullptr);
 
   ThreadedDesktop(const ThreadedDesktop&) = delete;
   ThreadedDesktop& operator=(const ThreadedDesktop&) = delete;
@@ -145,6 +149,7 @@ class ThreadedDesktop {
   bool RunOnDesktop(const std::function<void()>& task);
 
   Starter start_;
+  std::function<void()> give_up_start_;
   ProgressWindow& fallback_window_;
   Messages& fallback_messages_;
   DialogHost& fallback_dialogs_;

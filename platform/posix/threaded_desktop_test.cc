@@ -271,6 +271,27 @@ TEST_F(ThreadedDesktopTest, ARunThatEndsFirstEndsTheDesktopAsItComesUp) {
   EXPECT_TRUE(desktop.holds_desktop());
 }
 
+TEST_F(ThreadedDesktopTest, ARunThatEndsFirstGivesUpAStartThatCanStop) {
+  std::promise<void> give_up;
+  std::future<void> given_up = give_up.get_future();
+  ThreadedDesktop desktop(
+      [&](std::string*) -> std::unique_ptr<DesktopSession> {
+        // Waits for the run's end, or fails the test after a long while.
+        given_up.wait_for(std::chrono::seconds(20));
+        return nullptr;
+      },
+      fallback_window_, fallback_messages_, fallback_dialogs_,
+      [&] { give_up.set_value(); });
+  int status = desktop.Run([&] {
+    desktop.window().Show();
+    return 3;
+  });
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(given_up.wait_for(std::chrono::seconds(0)),
+            std::future_status::ready);
+  EXPECT_TRUE(fallback_messages_.warnings.empty());
+}
+
 TEST_F(ThreadedDesktopTest, AnExceptionFromTheRunComesBack) {
   release_.set_value();
   ThreadedDesktop desktop(HeldStarter(), fallback_window_, fallback_messages_,

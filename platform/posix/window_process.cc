@@ -1,12 +1,15 @@
 #include "platform/posix/window_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/posix/window_channel.h"
 
@@ -52,29 +55,31 @@ void LetGoOfStandardStreams() {
 
 }  // namespace
 
-int ForkWindowProcess(const DesktopStarter& start, std::string* problem) {
+std::unique_ptr<PendingWindowProcess> ForkWindowProcess(
+    const DesktopStarter& start) {
   int ends[2];
   if (!MakeWindowChannel(ends)) {
-    *problem = std::string("the window process could not be started (") +
-               std::strerror(errno) + ")";
-    return -1;
+    return std::make_unique<PendingWindowProcess>(
+        -1, std::string("the window process could not be started (") +
+                std::strerror(errno) + ")");
   }
   // Output still buffered would otherwise be written twice.
   std::fflush(nullptr);
   pid_t child = fork();
   if (child < 0) {
-    *problem = std::string("the window process could not be started (") +
-               std::strerror(errno) + ")";
+    int error = errno;
     close(ends[0]);
     close(ends[1]);
-    return -1;
+    return std::make_unique<PendingWindowProcess>(
+        -1, std::string("the window process could not be started (") +
+                std::strerror(error) + ")");
   }
   if (child == 0) {
     close(ends[0]);
     BeWindowProcess(start, ends[1]);
   }
   close(ends[1]);
-  return ends[0];
+  return std::make_unique<PendingWindowProcess>(ends[0]);
 }
 
 void ServeWindows(DesktopSession& session, int channel) {
@@ -122,21 +127,46 @@ void ServeWindows(DesktopSession& session, int channel) {
   reader.join();
 }
 
-std::unique_ptr<RemoteDesktop> RemoteDesktop::Connect(int channel,
-                                                      std::string* problem) {
+PendingWindowProcess::PendingWindowProcess(int channel, std::string problem)
+    : channel_(channel),
+      problem_(std::move(problem)),
+      given_up_(eventfd(0, EFD_CLOEXEC)) {}
+
+PendingWindowProcess::~PendingWindowProcess() {
+  if (channel_ >= 0) close(channel_);
+  if (given_up_ >= 0) close(given_up_);
+}
+
+void PendingWindowProcess::GiveUp() {
+  if (given_up_ >= 0) eventfd_write(given_up_, 1);
+}
+
+std::unique_ptr<RemoteDesktop> PendingWindowProcess::Connect(
+    std::string* problem) {
+  if (channel_ < 0) {
+    *problem = problem_;
+    return nullptr;
+  }
+  pollfd waits[] = {{given_up_, POLLIN, 0}, {channel_, POLLIN, 0}};
+  while (poll(waits, 2, -1) < 0 && errno == EINTR) {
+  }
+  if (waits[0].revents != 0) {
+    problem->clear();
+    return nullptr;
+  }
   WindowMessage report;
-  if (!ReceiveWindowMessage(channel, &report)) {
-    close(channel);
+  if (!ReceiveWindowMessage(channel_, &report)) {
     *problem = "the window process ended before its window was up";
     return nullptr;
   }
   if (report.kind != Kind::kStarted) {
-    close(channel);
     *problem = report.kind == Kind::kFailed
                    ? report.text
                    : "the window process sent something unexpected";
     return nullptr;
   }
+  int channel = channel_;
+  channel_ = -1;
   return std::unique_ptr<RemoteDesktop>(
       new RemoteDesktop(channel, static_cast<WindowHandle>(report.number)));
 }

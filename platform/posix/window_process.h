@@ -29,13 +29,40 @@
 
 namespace veltrane {
 
+class RemoteDesktop;
+
+// The run's end of a window process that has not yet reported on its
+// start.
+class PendingWindowProcess {
+ public:
+  // Takes `channel`; -1 stands for a window process that could not be
+  // made, for the reason in `problem`.
+  explicit PendingWindowProcess(int channel, std::string problem = "");
+  PendingWindowProcess(const PendingWindowProcess&) = delete;
+  PendingWindowProcess& operator=(const PendingWindowProcess&) = delete;
+  ~PendingWindowProcess();
+
+  // Waits for the report. Null when the window process has no desktop,
+  // with the reason in `problem` where worth telling, and at once, with no
+  // reason, once GiveUp has been called. Call it once.
+  std::unique_ptr<RemoteDesktop> Connect(std::string* problem);
+
+  // For a run that has ended: the windows are no longer wanted, so Connect
+  // need not wait for them. Callable from any thread, also before Connect.
+  void GiveUp();
+
+ private:
+  int channel_;
+  std::string problem_;
+  int given_up_;  // an eventfd, readable once GiveUp has been called
+};
+
 // Forks the window process. Call it before the program makes any thread:
 // the child is then a copy with a single thread, free to load the toolkit.
 // The child makes its desktop with `start`, reports on it, serves the run
 // until the run's end of the channel closes, and ends without returning.
-// Returns the run's end of the channel, or -1 with the reason in
-// `problem` when no child could be made.
-int ForkWindowProcess(const DesktopStarter& start, std::string* problem);
+std::unique_ptr<PendingWindowProcess> ForkWindowProcess(
+    const DesktopStarter& start);
 
 // The window process's work once `session` is up: does what the run asks
 // over `channel` until the run closes its end. The caller has already sent
@@ -46,12 +73,6 @@ void ServeWindows(DesktopSession& session, int channel);
 // window process. It has no dialogs.
 class RemoteDesktop : public TaskLoopSession {
  public:
-  // Takes `channel` and waits for the window process to report on its
-  // start. Null when it has no desktop, with the reason in `problem` where
-  // worth telling.
-  static std::unique_ptr<RemoteDesktop> Connect(int channel,
-                                                std::string* problem);
-
   RemoteDesktop(const RemoteDesktop&) = delete;
   RemoteDesktop& operator=(const RemoteDesktop&) = delete;
   // Closes the channel, which ends the window process and its windows.
@@ -62,6 +83,7 @@ class RemoteDesktop : public TaskLoopSession {
   DialogHost& dialogs() override { return dialogs_; }
 
  private:
+  friend class PendingWindowProcess;
   RemoteDesktop(int channel, WindowHandle handle);
 
   class Window : public ProgressWindow {

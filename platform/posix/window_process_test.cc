@@ -218,7 +218,7 @@ TEST(RemoteDesktopTest, TheWindowProcessDoesWhatTheRunAsksOnItsOwnThread) {
   ServedDesktop served(log, channel.Take(1));
   std::string problem;
   std::unique_ptr<RemoteDesktop> desktop =
-      RemoteDesktop::Connect(channel.Take(0), &problem);
+      PendingWindowProcess(channel.Take(0)).Connect(&problem);
   ASSERT_NE(desktop, nullptr) << problem;
   EXPECT_EQ(desktop->window().Handle(), WindowHandle{0x5a00017});
 
@@ -251,7 +251,7 @@ TEST(RemoteDesktopTest, AnErrorBoxHoldsTheRunUntilItIsClosed) {
   ServedDesktop served(log, channel.Take(1));
   std::string problem;
   std::unique_ptr<RemoteDesktop> desktop =
-      RemoteDesktop::Connect(channel.Take(0), &problem);
+      PendingWindowProcess(channel.Take(0)).Connect(&problem);
   ASSERT_NE(desktop, nullptr) << problem;
 
   std::future<void> shown = std::async(std::launch::async, [&] {
@@ -272,7 +272,7 @@ TEST(RemoteDesktopTest, BoxesGoToTheTerminalOnceTheWindowProcessHasGone) {
   ASSERT_TRUE(SendWindowMessage(channel.ends[1], Message(Kind::kStarted, 9)));
   std::string problem;
   std::unique_ptr<RemoteDesktop> desktop =
-      RemoteDesktop::Connect(channel.Take(0), &problem);
+      PendingWindowProcess(channel.Take(0)).Connect(&problem);
   ASSERT_NE(desktop, nullptr) << problem;
   channel.Close(1);
 
@@ -307,10 +307,36 @@ TEST(RemoteDesktopTest, ConnectTellsWhyThereIsNoDesktop) {
       ASSERT_TRUE(SendWindowMessage(channel.ends[1], message));
     channel.Close(1);
     std::string problem = "unchanged";
-    EXPECT_EQ(RemoteDesktop::Connect(channel.Take(0), &problem), nullptr)
+    EXPECT_EQ(PendingWindowProcess(channel.Take(0)).Connect(&problem),
+              nullptr)
         << test.what;
     EXPECT_EQ(problem, test.problem) << test.what;
   }
+}
+
+TEST(PendingWindowProcessTest, ARunThatHasEndedDoesNotWaitForItsWindows) {
+  for (bool before_connect : {true, false}) {
+    Channel channel;  // a window process that never reports
+    PendingWindowProcess pending(channel.Take(0));
+    if (before_connect) pending.GiveUp();
+    std::string problem = "unchanged";
+    std::future<bool> connected = std::async(std::launch::async, [&] {
+      return pending.Connect(&problem) != nullptr;
+    });
+    if (!before_connect) pending.GiveUp();
+    ASSERT_EQ(connected.wait_for(std::chrono::seconds(20)),
+              std::future_status::ready)
+        << (before_connect ? "given up before" : "given up during");
+    EXPECT_FALSE(connected.get());
+    EXPECT_EQ(problem, "");
+  }
+}
+
+TEST(PendingWindowProcessTest, AWindowProcessThatCouldNotBeMadeSaysWhy) {
+  std::string problem;
+  EXPECT_EQ(PendingWindowProcess(-1, "no fork today").Connect(&problem),
+            nullptr);
+  EXPECT_EQ(problem, "no fork today");
 }
 
 // The window process for real: a forked child.
@@ -327,12 +353,10 @@ class ForkedWindowProcessTest : public testing::Test {
 TEST_F(ForkedWindowProcessTest, ServesUntilTheRunEndsItsEnd) {
   SessionLog log;
   std::string problem;
-  int channel = ForkWindowProcess(
-      [&log](std::string*) { return std::make_unique<LoggingSession>(log); },
-      &problem);
-  ASSERT_GE(channel, 0) << problem;
   std::unique_ptr<RemoteDesktop> desktop =
-      RemoteDesktop::Connect(channel, &problem);
+      ForkWindowProcess([&log](std::string*) {
+        return std::make_unique<LoggingSession>(log);
+      })->Connect(&problem);
   ASSERT_NE(desktop, nullptr) << problem;
   EXPECT_EQ(desktop->window().Handle(), WindowHandle{0x5a00017});
   desktop->window().Show();
@@ -343,28 +367,26 @@ TEST_F(ForkedWindowProcessTest, ServesUntilTheRunEndsItsEnd) {
 
 TEST_F(ForkedWindowProcessTest, AFailedStartIsReportedWithItsReason) {
   std::string problem;
-  int channel = ForkWindowProcess(
-      [](std::string* why) -> std::unique_ptr<DesktopSession> {
-        *why = "the window module could not be loaded (gone)";
-        return nullptr;
-      },
-      &problem);
-  ASSERT_GE(channel, 0) << problem;
-  EXPECT_EQ(RemoteDesktop::Connect(channel, &problem), nullptr);
+  EXPECT_EQ(ForkWindowProcess(
+                [](std::string* why) -> std::unique_ptr<DesktopSession> {
+                  *why = "the window module could not be loaded (gone)";
+                  return nullptr;
+                })
+                ->Connect(&problem),
+            nullptr);
   EXPECT_EQ(problem, "the window module could not be loaded (gone)");
   EXPECT_EQ(ChildStatus(), 0);
 }
 
 TEST_F(ForkedWindowProcessTest, AToolkitThatAbortsCostsOnlyTheWindows) {
   std::string problem;
-  int channel = ForkWindowProcess(
-      [](std::string*) -> std::unique_ptr<DesktopSession> {
-        std::signal(SIGABRT, SIG_DFL);
-        std::abort();
-      },
-      &problem);
-  ASSERT_GE(channel, 0) << problem;
-  EXPECT_EQ(RemoteDesktop::Connect(channel, &problem), nullptr);
+  EXPECT_EQ(ForkWindowProcess(
+                [](std::string*) -> std::unique_ptr<DesktopSession> {
+                  std::signal(SIGABRT, SIG_DFL);
+                  std::abort();
+                })
+                ->Connect(&problem),
+            nullptr);
   EXPECT_EQ(problem, "the window process ended before its window was up");
   EXPECT_EQ(ChildStatus(), -1);
 }
