@@ -44,9 +44,7 @@ void LetGoOfStandardStreams() {
     SendWindowMessage(channel, failed);
     std::_Exit(0);
   }
-  WindowMessage started = Message(Kind::kStarted);
-  started.number = session->window().Handle();
-  if (SendWindowMessage(channel, started)) ServeWindows(*session, channel);
+  ServeWindows(*session, channel);
   // Taking the toolkit down would wait on the display for nothing: the
   // windows go with the connection to it.
   std::fflush(nullptr);
@@ -83,6 +81,9 @@ std::unique_ptr<PendingWindowProcess> ForkWindowProcess(
 }
 
 void ServeWindows(DesktopSession& session, int channel) {
+  WindowMessage started = Message(Kind::kStarted);
+  started.number = session.window().Handle();
+  if (!SendWindowMessage(channel, started)) return;  // the run has gone
   // Messages are read on a thread of their own and handed to the desktop's
   // thread, which may be inside a box meanwhile.
   std::thread reader([&session, channel] {

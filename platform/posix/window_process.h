@@ -64,9 +64,8 @@ class PendingWindowProcess {
 std::unique_ptr<PendingWindowProcess> ForkWindowProcess(
     const DesktopStarter& start);
 
-// The window process's work once `session` is up: does what the run asks
-// over `channel` until the run closes its end. The caller has already sent
-// kStarted.
+// The window process's work once `session` is up: reports kStarted, then
+// does what the run asks over `channel` until the run closes its end.
 void ServeWindows(DesktopSession& session, int channel);
 
 // The run's side: a desktop whose progress window and boxes are in the

@@ -196,10 +196,7 @@ class ServedDesktop {
   explicit ServedDesktop(SessionLog& log, int channel)
       : served_(std::async(std::launch::async, [&log, channel] {
           LoggingSession session(log);
-          WindowMessage started = Message(Kind::kStarted);
-          started.number = session.window().Handle();
-          if (SendWindowMessage(channel, started))
-            ServeWindows(session, channel);
+          ServeWindows(session, channel);
           close(channel);
         })) {}
   // True once the serving has ended.
@@ -212,59 +209,65 @@ class ServedDesktop {
   std::future<void> served_;
 };
 
-TEST(RemoteDesktopTest, TheWindowProcessDoesWhatTheRunAsksOnItsOwnThread) {
-  SessionLog log;
-  Channel channel;
-  ServedDesktop served(log, channel.Take(1));
-  std::string problem;
-  std::unique_ptr<RemoteDesktop> desktop =
-      PendingWindowProcess(channel.Take(0)).Connect(&problem);
-  ASSERT_NE(desktop, nullptr) << problem;
-  EXPECT_EQ(desktop->window().Handle(), WindowHandle{0x5a00017});
+// The run's side connected to a window process served on a thread.
+class ServedRemoteDesktopTest : public testing::Test {
+ protected:
+  // Serves the window process's side and connects the run's side to it.
+  void Connect() {
+    served_ = std::make_unique<ServedDesktop>(log_, channel_.Take(1));
+    std::string problem;
+    desktop_ = PendingWindowProcess(channel_.Take(0)).Connect(&problem);
+    ASSERT_NE(desktop_, nullptr) << problem;
+  }
 
-  desktop->window().Show();
-  desktop->window().ResetBar();
-  desktop->window().UpdateProgress(10, 400);
-  desktop->window().UpdateProgress(10, 400);  // nothing new: not sent
-  desktop->window().UpdateProgress(400, 400);
-  desktop->messages().ShowInformation("Veltrane", "Added");
+  SessionLog log_;
+  Channel channel_;
+  std::unique_ptr<ServedDesktop> served_;
+  std::unique_ptr<RemoteDesktop> desktop_;
+};
+
+TEST_F(ServedRemoteDesktopTest,
+       TheWindowProcessDoesWhatTheRunAsksOnItsOwnThread) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  EXPECT_EQ(desktop_->window().Handle(), WindowHandle{0x5a00017});
+
+  desktop_->window().Show();
+  desktop_->window().ResetBar();
+  desktop_->window().UpdateProgress(10, 400);
+  desktop_->window().UpdateProgress(10, 400);  // nothing new: not sent
+  desktop_->window().UpdateProgress(400, 400);
+  desktop_->messages().ShowInformation("Veltrane", "Added");
   // A box is answered only once it has been shown, so everything before
   // it has been done too.
   const std::vector<std::string> expected = {
       "show", "reset", "bar 10/400", "bar 400/400",
       "information Veltrane: Added"};
   {
-    std::lock_guard<std::mutex> lock(log.mutex);
-    EXPECT_EQ(log.calls, expected);
-    EXPECT_FALSE(log.calls_on_other_threads);
+    std::lock_guard<std::mutex> lock(log_.mutex);
+    EXPECT_EQ(log_.calls, expected);
+    EXPECT_FALSE(log_.calls_on_other_threads);
   }
 
   // The run's end going ends the window process's service.
-  desktop.reset();
-  EXPECT_TRUE(served.Ended());
+  desktop_.reset();
+  EXPECT_TRUE(served_->Ended());
 }
 
-TEST(RemoteDesktopTest, AnErrorBoxHoldsTheRunUntilItIsClosed) {
-  SessionLog log;
-  log.close_boxes = false;
-  Channel channel;
-  ServedDesktop served(log, channel.Take(1));
-  std::string problem;
-  std::unique_ptr<RemoteDesktop> desktop =
-      PendingWindowProcess(channel.Take(0)).Connect(&problem);
-  ASSERT_NE(desktop, nullptr) << problem;
+TEST_F(ServedRemoteDesktopTest, AnErrorBoxHoldsTheRunUntilItIsClosed) {
+  log_.close_boxes = false;
+  ASSERT_NO_FATAL_FAILURE(Connect());
 
   std::future<void> shown = std::async(std::launch::async, [&] {
-    desktop->messages().ShowError("Run-time error 53");
+    desktop_->messages().ShowError("Run-time error 53");
   });
-  ASSERT_TRUE(log.WaitForCalls(1));
+  ASSERT_TRUE(log_.WaitForCalls(1));
   EXPECT_EQ(shown.wait_for(std::chrono::milliseconds(50)),
             std::future_status::timeout);
-  log.CloseBoxes();
+  log_.CloseBoxes();
   EXPECT_EQ(shown.wait_for(std::chrono::seconds(20)),
             std::future_status::ready);
-  desktop.reset();
-  EXPECT_TRUE(served.Ended());
+  desktop_.reset();
+  EXPECT_TRUE(served_->Ended());
 }
 
 TEST(RemoteDesktopTest, BoxesGoToTheTerminalOnceTheWindowProcessHasGone) {
