@@ -47,7 +47,11 @@ reg_value() {  # KEY: the default value as reg.exe shows it, or nothing
     sed -n 's/^ *(Default) *REG_SZ *//p'
 }
 reg_add() {  # KEY VALUE
-  "$wine_exec" reg add "$1" /ve /d "$2" /f >/dev/null 2>&1 || fail "reg add $1"
+  # Wine's reg.exe has been seen to fail once on a fresh prefix for no
+  # reason of the test's; a second try tells that apart from a real fault.
+  "$wine_exec" reg add "$1" /ve /d "$2" /f >/dev/null 2>"$root/reg.err" ||
+    "$wine_exec" reg add "$1" /ve /d "$2" /f >/dev/null 2>>"$root/reg.err" ||
+    fail "reg add $1: $(tr -d '\r' <"$root/reg.err")"
 }
 reg_delete() {  # KEY
   "$wine_exec" reg delete "$1" /f >/dev/null 2>&1
