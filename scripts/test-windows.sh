@@ -20,8 +20,4 @@ trap cleanup EXIT
 start=$SECONDS
 "$here/wine-prefix.sh" "$WINEPREFIX"
 echo "Wine prefix ready in $((SECONDS - start)) s"
-# One Wine server for all the tests, up until the clean-up kills it, so that
-# no program starts while a server that has just lost its last client goes
-# down.
-wineserver -p
 ctest --test-dir "$build_dir" --output-on-failure "$@"
