@@ -10,7 +10,8 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64
   xvfb xdotool x11-utils imagemagick
   xdg-utils desktop-file-utils shared-mime-info
-  libtag1-dev
+  libtag1-dev libexpat1-dev liburing-dev strace
+  python3 python3-mutagen ffmpeg lame flac vorbis-tools opus-tools wavpack
 )
 
 missing=()

@@ -1,0 +1,9 @@
+#include "tags/asf.h"
+
+namespace veltrane {
+
+SongTags ReadAsfTags(SongBytes& /*bytes*/) {
+  return {};
+}
+
+}  // namespace veltrane

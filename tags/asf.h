@@ -1,0 +1,16 @@
+#ifndef VELTRANE_TAGS_ASF_H_
+#define VELTRANE_TAGS_ASF_H_
+
+#include <cstdint>
+
+#include "tags/song_tags.h"
+
+namespace veltrane {
+
+// An ASF/WMA file: Content Description, Extended Content Description and the
+// play duration less the preroll.
+SongTags ReadAsfTags(SongBytes& bytes);
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_TAGS_ASF_H_

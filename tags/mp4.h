@@ -1,0 +1,15 @@
+#ifndef VELTRANE_TAGS_MP4_H_
+#define VELTRANE_TAGS_MP4_H_
+
+#include <cstdint>
+
+#include "tags/song_tags.h"
+
+namespace veltrane {
+
+// An MP4/M4A/M4B file: moov/udta/meta/ilst and the length from mvhd or mdhd.
+SongTags ReadMp4Tags(SongBytes& bytes);
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_TAGS_MP4_H_
