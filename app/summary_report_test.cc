@@ -53,8 +53,7 @@ class SummaryReportTest : public testing::Test {
   FixedTextConventions text_;
   RecordingProgress progress_;
   RecordingMessages messages_;
-  MP3Info tags_{files_};
-  SummaryReport report_{files_, text_, kPosixPaths, progress_, messages_, tags_};
+  SummaryReport report_{files_, text_, kPosixPaths, progress_, messages_};
 };
 
 TEST_F(SummaryReportTest, WritesThePageLineByLine) {
@@ -182,18 +181,20 @@ TEST_F(SummaryReportTest, EveryLineEndCountsAndTheBarEndsFull) {
     std::vector<std::string> page = Summarise(playlist);
     EXPECT_EQ(2u, Rows(page).size()) << playlist;
     EXPECT_NE(std::string::npos, Rows(page)[1].find("/music/y.mp3"));
-    ASSERT_EQ(4u, progress_.updates.size()) << playlist;
+    // After each song and at the end.
+    ASSERT_EQ(3u, progress_.updates.size()) << playlist;
     EXPECT_EQ(progress_.updates.back().second, progress_.updates.back().first);
     EXPECT_EQ(std::string(playlist).size(), progress_.updates.back().second);
   }
 }
 
-TEST_F(SummaryReportTest, TwoTenCharacterLinesFillHalfThenAll) {
-  Summarise("#EXTINF:1,\r\n0123456789\r\n");
-  ASSERT_EQ(2u, progress_.updates.size());
-  EXPECT_EQ(12u, progress_.updates[0].first);
-  EXPECT_EQ(24u, progress_.updates[1].first);
-  EXPECT_EQ(24u, progress_.updates[1].second);
+TEST_F(SummaryReportTest, TheBarMovesWithEachSong) {
+  Summarise("#EXTINF:1,\r\n0123456789\r\n#EXTINF:1,\r\n0123456789\r\n");
+  ASSERT_EQ(3u, progress_.updates.size());
+  EXPECT_EQ(24u, progress_.updates[0].first);
+  EXPECT_EQ(48u, progress_.updates[1].first);
+  EXPECT_EQ(48u, progress_.updates[2].first);
+  EXPECT_EQ(48u, progress_.updates[2].second);
   EXPECT_EQ(1, progress_.resets);
 }
 
@@ -280,8 +281,7 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
     files.AddFile("/music/rock.m3u", "#EXTINF:1,a\r\nx.mp3\r\n");
     files.AddFile("/music/rock.htm", "old page");
     c.arrange(&files);
-    MP3Info tags(files);
-    SummaryReport report(files, text_, kPosixPaths, progress_, messages_, tags);
+    SummaryReport report(files, text_, kPosixPaths, progress_, messages_);
     try {
       report.WriteSummary(
           {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
@@ -311,34 +311,38 @@ TEST_F(SummaryReportTest, OpensEachSongOnceForItsSizeAndItsTag) {
   EXPECT_EQ(2, files_.open_count());  // the playlist, the song
 }
 
-TEST(ExtinfSecondsTest, ParsesTheSecondsField) {
-  struct Case {
-    const char* line;
-    bool valid;
-    int64_t seconds;
-  } cases[] = {
-      {"#EXTINF:185,a", true, 185},   {"#EXTINF:0,a", true, 0},
-      {"#EXTINF:122.5,a", true, 122}, {"#EXTINF:123.5,a", true, 124},
-      {"#EXTINF: 7 ,a", true, 7},     {"#EXTINF:+7,a", true, 7},
-      {"#EXTINF:2147483647,a", true, 2147483647},
-      {"#EXTINF:2147483648,a", false, 0},
-      {"#EXTINF:999999999999999999,a", false, 0},      // 18 digits
-      {"#EXTINF:99999999999999999999,a", false, 0},    // 20 digits
-      {"#EXTINF:000000000000000185,a", true, 185},     // 18 digits
-      {"#EXTINF:000000000000000000185,a", true, 185},  // 21 digits
-      {"#EXTINF:-1,a", false, 0},     {"#EXTINF:,a", false, 0},
-      {"#EXTINF:1e3,a", false, 0},    {"#EXTINF:0x10,a", false, 0},
-      {"#EXTINF:.,a", false, 0},      {"#EXTINF:1.2.3,a", false, 0},
-      {"#EXTINF:185", false, 0},      {"#EXTINF", false, 0},
-      {"#EXTINF:nan,a", false, 0},    {"#EXTINF:inf,a", false, 0},
-  };
-  for (const Case& c : cases) {
-    int64_t seconds = 0;
-    EXPECT_EQ(c.valid, ParseExtinfSeconds(c.line, &seconds)) << c.line;
-    if (c.valid) {
-      EXPECT_EQ(c.seconds, seconds) << c.line;
-    }
-  }
+TEST_F(SummaryReportTest, FileTagsWinAndThePlaylistFillsWhatTheyLack) {
+  files_.AddFile("/music/tagged.mp3", Song(1024, "Tag Artist", "Tag Title", ""));
+  files_.AddFile("/music/bare.mp3", std::string(1024, '\xFF'));
+  std::vector<std::string> rows = Rows(Summarise(
+      "#EXTINF:10,List Artist - List Title\r\ntagged.mp3\r\n"
+      "#EXTINF:10,List Artist - List - Title\r\nbare.mp3\r\n"
+      "#EXTINF:10,Only a title\r\ngone.mp3\r\n"
+      "#EXTINF:10,Radio - Live\r\nhttp://radio.example/live\r\n"));
+  ASSERT_EQ(4u, rows.size());
+  EXPECT_EQ(0u, rows[0].find("<tr><td bgcolor=#E0E0E0>Tag Artist</td><td "
+                             "bgcolor=#E0E0E0>Tag Title</td><td "
+                             "bgcolor=#E0E0E0></td>"))
+      << rows[0];
+  EXPECT_EQ(0u, rows[1].find("<tr><td>List Artist</td><td>List - Title</td>"))
+      << rows[1];
+  EXPECT_EQ(0u, rows[2].find("<tr><td bgcolor=#E0E0E0></td><td "
+                             "bgcolor=#E0E0E0>Only a title</td>"))
+      << rows[2];
+  EXPECT_EQ(0u, rows[3].find("<tr><td>Radio</td><td>Live</td>")) << rows[3];
+}
+
+TEST_F(SummaryReportTest, APlaylistInWindows1252FindsItsFilesUnderUtf8Names) {
+  files_.AddFile("/music/Caf\xC3\xA9.mp3", Song(2048, "a", "b", "c"));
+  std::vector<std::string> rows =
+      Rows(Summarise("#EXTINF:1,x\r\nCaf\xE9.mp3\r\n"));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_NE(std::string::npos, rows[0].find("<td>2 KB</td>")) << rows[0];
+  EXPECT_NE(std::string::npos,
+            rows[0].find("<a href=\"file:///music/Caf%C3%A9.mp3\">"
+                         "/music/Caf\xC3\xA9.mp3</a>"))
+      << rows[0];
+  EXPECT_TRUE(messages_.warnings.empty());
 }
 
 }  // namespace

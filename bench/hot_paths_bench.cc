@@ -112,8 +112,7 @@ void BM_ReportRows(benchmark::State& state) {
   FixedTextConventions text;
   RecordingProgress progress;
   RecordingMessages messages;
-  MP3Info tags(files);
-  SummaryReport report(files, text, kPosixPaths, progress, messages, tags);
+  SummaryReport report(files, text, kPosixPaths, progress, messages);
   const RunValues values{"/lib/playlist.m3u", "playlist.m3u", "/lib/",
                          "/lib/playlist.htm"};
   for (auto _ : state) {

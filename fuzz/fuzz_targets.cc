@@ -203,8 +203,7 @@ std::string FuzzReport(const uint8_t* data, size_t size) {
   FixedTextConventions text;
   CheckingProgress progress;
   NullMessages messages;
-  MP3Info tags(files);
-  SummaryReport report(files, text, style, progress, messages, tags);
+  SummaryReport report(files, text, style, progress, messages);
   try {
     report.WriteSummary(values);
   } catch (const RunTimeError& error) {

@@ -23,6 +23,9 @@ class FixedTextConventions : public TextConventions {
   std::string PathBytesForUrl(std::string_view path) const override {
     return std::string(path);
   }
+  std::string OtherPathSpelling(std::string_view path) const override {
+    return IsValidUtf8(path) ? std::string() : Windows1252ToUtf8(path);
+  }
   std::string ThousandsSeparator() const override { return separator; }
   std::string TimeStamp() const override { return "3/14/2005 4:05:09 PM"; }
 
