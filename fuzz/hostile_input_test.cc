@@ -49,9 +49,7 @@ class HostileInputTest : public testing::Test {
   FixedTextConventions text_;
   RecordingProgress progress_;
   RecordingMessages messages_;
-  MP3Info tags_{files_};
-  SummaryReport report_{files_, text_, kPosixPaths, progress_, messages_,
-                        tags_};
+  SummaryReport report_{files_, text_, kPosixPaths, progress_, messages_};
 };
 
 TEST_F(HostileInputTest, LinesOfFourThousandCharactersStayWhole) {

@@ -6,9 +6,12 @@
 #define VELTRANE_PLAYLIST_PLAYLIST_PARSER_H_
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <optional>
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "playlist/playlist_song.h"
 
 namespace veltrane {
@@ -32,6 +35,10 @@ class PlaylistParser {
   // reads playlist text.
   virtual bool utf8() const = 0;
 };
+
+// The parser for `file`, the playlist at `playlist_path`, read as `format`.
+std::unique_ptr<PlaylistParser> MakePlaylistParser(
+    PlaylistFormat format, InputFile& file, const std::string& playlist_path);
 
 }  // namespace veltrane
 
