@@ -59,8 +59,8 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
       return kExitNotAPlaylist;
     }
 
-    SummaryReport report(platform_.files, platform_.text, platform_.paths,
-                         platform_.window, platform_.messages);
+    SummaryReport report(platform_.files, platform_.xml, platform_.text,
+                         platform_.paths, platform_.window, platform_.messages);
     report.WriteSummary(values);
     platform_.page_opener.OpenPage(values.summary_path,
                                    platform_.window.Handle());

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/desktop.h"
 #include "platform/file_system.h"
+#include "platform/xml_reader.h"
 #include "playlist/playlist_song.h"
 
 namespace veltrane {
@@ -36,9 +38,15 @@ class PlaylistParser {
   virtual bool utf8() const = 0;
 };
 
-// The parser for `file`, the playlist at `playlist_path`, read as `format`.
+// The parser of `format` over the open `playlist`, read from its start.
+// `playlist_path` names the playlist in errors (and an ".m3u8" ending
+// promises UTF-8); `xml` reads XSPF; `messages` takes the warnings of
+// reading (a line too long to keep whole, a key that comes too late).
+// Throws RunTimeError when the playlist cannot be read.
 std::unique_ptr<PlaylistParser> MakePlaylistParser(
-    PlaylistFormat format, InputFile& file, const std::string& playlist_path);
+    PlaylistFormat format, InputFile& playlist,
+    const std::string& playlist_path, XmlReaderFactory& xml,
+    Messages& messages);
 
 }  // namespace veltrane
 
