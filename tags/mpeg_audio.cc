@@ -20,30 +20,76 @@ constexpr int kSampleRates[3] = {44100, 48000, 32000};  // MPEG-1
 constexpr size_t kScanChunk = 4096;
 // Where a VBRI header sits after the frame header.
 constexpr size_t kVbriOffset = 4 + 32;
-// Enough of a first frame for its Xing or VBRI header.
-constexpr size_t kInfoBytes = 4 + 32 + 26;
+// Xing header flags: which fields follow.
+constexpr uint32_t kXingFrames = 0x1;
+constexpr uint32_t kXingBytes = 0x2;
+constexpr uint32_t kXingToc = 0x4;
+constexpr uint32_t kXingScale = 0x8;
+// LAME's header after the Xing fields: a version string ("LAME3.100"),
+// and at 21 the encoder delay and padding, 12 bits each.
+constexpr size_t kLameDelayAt = 21;
+constexpr size_t kLameSize = kLameDelayAt + 3;
+// Enough of a first frame for its Xing, LAME or VBRI header.
+constexpr size_t kInfoBytes = 4 + 32 + 8 + 4 + 4 + 100 + 4 + kLameSize;
+
+// What a first frame's header says of the stream.
+struct StreamInfo {
+  uint32_t frames = 0;
+  // Samples the encoder added at the start and the end.
+  uint32_t padding = 0;
+};
 
 bool SameStream(const MpegFrameHeader& a, const MpegFrameHeader& b) {
   return a.version == b.version && a.layer == b.layer &&
          a.sample_rate == b.sample_rate;
 }
 
-// Frames counted by a Xing or Info header (Layer III, after the side
-// information) or a VBRI header (Fraunhofer encoders), or 0.
-uint32_t CountedFrames(const MpegFrameHeader& header, std::string_view frame) {
-  if (header.layer != 3) return 0;
-  size_t side_info = header.version == 1 ? (header.mono ? 17 : 32)
-                                         : (header.mono ? 9 : 17);
-  size_t xing = 4 + side_info;
-  if (frame.size() >= xing + 12) {
-    std::string_view tag = frame.substr(xing, 4);
-    if ((tag == "Xing" || tag == "Info") && (BigEndian32(frame, xing + 4) & 1))
-      return BigEndian32(frame, xing + 8);
+// Whether a LAME version string ("LAME3.100") names 3.90 or later, whose
+// header holds the delay and padding.
+bool HasLameHeader(std::string_view version) {
+  if (version.substr(0, 4) != "LAME" || version.size() < 8 ||
+      version[4] < '3' || version[4] > '9' || version[5] != '.')
+    return false;
+  int minor = 0;
+  int digits = 0;
+  for (char c : version.substr(6, 3)) {
+    if (c < '0' || c > '9') break;
+    minor = minor * 10 + (c - '0');
+    ++digits;
+  }
+  return digits >= 2 && (version[4] > '3' || minor >= 90);
+}
+
+// The frames counted by a Xing or Info header (Layer III, after the side
+// information), with LAME's delay and padding when they follow, or by a
+// VBRI header (Fraunhofer encoders). No frames when there is none.
+StreamInfo CountedFrames(const MpegFrameHeader& header,
+                         std::string_view frame) {
+  StreamInfo info;
+  if (header.layer != 3) return info;
+  const size_t side_info = header.version == 1 ? (header.mono ? 17 : 32)
+                                               : (header.mono ? 9 : 17);
+  const size_t xing = 4 + side_info;
+  if (frame.size() >= xing + 8 &&
+      (frame.substr(xing, 4) == "Xing" || frame.substr(xing, 4) == "Info")) {
+    const uint32_t flags = BigEndian32(frame, xing + 4);
+    size_t at = xing + 8;
+    if (!(flags & kXingFrames) || frame.size() < at + 4) return info;
+    info.frames = BigEndian32(frame, at);
+    at += 4 + ((flags & kXingBytes) ? 4 : 0) + ((flags & kXingToc) ? 100 : 0) +
+          ((flags & kXingScale) ? 4 : 0);
+    if (frame.size() >= at + kLameSize &&
+        HasLameHeader(frame.substr(at, 9))) {
+      const uint32_t delay_and_padding =
+          static_cast<uint32_t>(BigEndian(frame, at + kLameDelayAt, 3));
+      info.padding = (delay_and_padding >> 12) + (delay_and_padding & 0xFFF);
+    }
+    return info;
   }
   if (frame.size() >= kVbriOffset + 18 &&
       frame.substr(kVbriOffset, 4) == "VBRI")
-    return BigEndian32(frame, kVbriOffset + 14);
-  return 0;
+    info.frames = BigEndian32(frame, kVbriOffset + 14);
+  return info;
 }
 
 // Whether a frame with `header` at `at` is where the stream starts: the
@@ -113,11 +159,14 @@ std::optional<double> MpegAudioSeconds(SongViews& views, uint64_t start,
           ParseMpegFrameHeader(window.substr(i, 4));
       const uint64_t frame_at = at + i;
       if (!header || !ConfirmedFrame(views, *header, frame_at, end)) continue;
-      uint32_t frames = CountedFrames(
+      const StreamInfo info = CountedFrames(
           *header, views.Read(frame_at, std::min(header->length, kInfoBytes)));
-      if (frames > 0)
-        return static_cast<double>(frames) * header->samples /
+      if (info.frames > 0) {
+        const uint64_t samples = uint64_t{info.frames} * header->samples;
+        return static_cast<double>(samples - std::min<uint64_t>(
+                                                 samples, info.padding)) /
                header->sample_rate;
+      }
       return static_cast<double>(end - frame_at) * 8 / header->bit_rate;
     }
     at += last;

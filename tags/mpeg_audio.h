@@ -27,8 +27,9 @@ struct MpegFrameHeader {
 std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::string_view bytes);
 
 // The length of the audio between `start` and `end` (the tags at either
-// end left out): a Xing or Info header's frame count, a VBRI header's, or
-// else the first frame's bit rate over all the bytes. The first frame is
+// end left out): a Xing or Info header's frame count (less the encoder's
+// delay and padding that LAME's header gives), a VBRI header's, or else
+// the first frame's bit rate over all the bytes. The first frame is
 // looked for up to `search` bytes after `start`, and counts only when the
 // next frame header follows it. Nothing when there is none.
 std::optional<double> MpegAudioSeconds(SongViews& views, uint64_t start,

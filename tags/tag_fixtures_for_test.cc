@@ -178,6 +178,23 @@ std::string XingFrame(const MpegStream& stream, uint32_t frames,
                                BigEndianBytes(123456, 4));
 }
 
+std::string LameFrame(const MpegStream& stream, uint32_t frames,
+                      uint16_t delay, uint16_t padding,
+                      std::string_view version) {
+  std::string lame(version);
+  lame.resize(9, ' ');
+  // Revision and method, low-pass, peak, gains, flags, bit rate.
+  lame += "\x01\x40" + std::string(4, '\0') + std::string(4, '\0') +
+          std::string("\0\x80", 2);
+  lame += BigEndianBytes(uint32_t{delay} << 12 | padding, 3);
+  lame += std::string(12, '\0');  // the rest of LAME's header
+  return MpegFrame(stream, "Xing" + BigEndianBytes(0xF, 4) +
+                               BigEndianBytes(frames, 4) +
+                               BigEndianBytes(123456, 4) +
+                               std::string(100, '\x10') +
+                               BigEndianBytes(70, 4) + lame);
+}
+
 std::string VbriFrame(const MpegStream& stream, uint32_t frames) {
   // Version, delay, quality, bytes, frames.
   return MpegFrameWith(stream, 4 + 32,

@@ -72,6 +72,11 @@ std::string MpegFrames(const MpegStream& stream, int count);
 // A first frame whose Xing (or "Info") header counts `frames` frames.
 std::string XingFrame(const MpegStream& stream, uint32_t frames,
                       std::string_view tag = "Xing");
+// A first frame as LAME writes it: a Xing header with every field, then
+// LAME's header with the encoder's delay and padding (samples).
+std::string LameFrame(const MpegStream& stream, uint32_t frames,
+                      uint16_t delay, uint16_t padding,
+                      std::string_view version = "LAME3.100");
 // A first frame whose VBRI header counts `frames` frames.
 std::string VbriFrame(const MpegStream& stream, uint32_t frames);
 
