@@ -18,6 +18,9 @@ constexpr int kBitRates[5][15] = {
 constexpr int kSampleRates[3] = {44100, 48000, 32000};  // MPEG-1
 
 constexpr size_t kScanChunk = 4096;
+// Candidates whose next header lies past the scanned window cost a read
+// each; junk full of false syncs gives up after this many.
+constexpr int kMaxConfirmingReads = 32;
 // Where a VBRI header sits after the frame header.
 constexpr size_t kVbriOffset = 4 + 32;
 // Xing header flags: which fields follow.
@@ -92,15 +95,29 @@ StreamInfo CountedFrames(const MpegFrameHeader& header,
   return info;
 }
 
+// The bytes searched for the first frame, a window at a time.
+struct Window {
+  std::string_view bytes;
+  uint64_t start;
+};
+
 // Whether a frame with `header` at `at` is where the stream starts: the
-// next frame header follows it, or it ends exactly at the end.
-bool ConfirmedFrame(SongViews& views, const MpegFrameHeader& header,
-                    uint64_t at, uint64_t end) {
-  uint64_t next = at + header.length;
+// next frame header follows it, or it ends exactly at the end. The next
+// header is looked for in `window` first.
+bool ConfirmedFrame(SongViews& views, const Window& window,
+                    const MpegFrameHeader& header, uint64_t at, uint64_t end,
+                    int* reads) {
+  const uint64_t next = at + header.length;
   if (next == end) return true;
   if (next > end || end - next < 4) return false;
-  std::optional<MpegFrameHeader> following =
-      ParseMpegFrameHeader(views.Read(next, 4));
+  std::string_view bytes;
+  if (next - window.start + 4 <= window.bytes.size()) {
+    bytes = window.bytes.substr(next - window.start, 4);
+  } else {
+    if (++*reads > kMaxConfirmingReads) return false;
+    bytes = views.Read(next, 4);
+  }
+  std::optional<MpegFrameHeader> following = ParseMpegFrameHeader(bytes);
   return following && SameStream(header, *following);
 }
 
@@ -148,17 +165,23 @@ std::optional<double> MpegAudioSeconds(SongViews& views, uint64_t start,
   end = std::min(end, views.size());
   if (start >= end) return {};
   const uint64_t search_end = std::min(end, start + search);
-  for (uint64_t at = start; at < search_end;) {
-    std::string_view window = views.ReadSome(
-        at, 4, std::min<uint64_t>(kScanChunk, search_end - at + 3));
-    if (window.size() < 4) return {};
-    const size_t last = std::min<uint64_t>(window.size() - 3, search_end - at);
+  int reads = 0;
+  for (uint64_t at = start; at < search_end && reads <= kMaxConfirmingReads;) {
+    const Window window{
+        views.ReadSome(at, 4,
+                       std::min<uint64_t>(kScanChunk, search_end - at + 3)),
+        at};
+    if (window.bytes.size() < 4) return {};
+    const size_t last =
+        std::min<uint64_t>(window.bytes.size() - 3, search_end - at);
     for (size_t i = 0; i < last; ++i) {
-      if (window[i] != '\xFF') continue;
+      if (window.bytes[i] != '\xFF') continue;
       std::optional<MpegFrameHeader> header =
-          ParseMpegFrameHeader(window.substr(i, 4));
+          ParseMpegFrameHeader(window.bytes.substr(i, 4));
       const uint64_t frame_at = at + i;
-      if (!header || !ConfirmedFrame(views, *header, frame_at, end)) continue;
+      if (!header ||
+          !ConfirmedFrame(views, window, *header, frame_at, end, &reads))
+        continue;
       const StreamInfo info = CountedFrames(
           *header, views.Read(frame_at, std::min(header->length, kInfoBytes)));
       if (info.frames > 0) {

@@ -170,5 +170,16 @@ TEST(MpegAudioTest, LooksForTheFirstFrameOnlyAsFarAsAsked) {
   }
 }
 
+// Junk full of false syncs: candidates whose next header lies past the
+// window cost a read each, up to a bound.
+TEST(MpegAudioTest, BoundsTheReadsFalseSyncsCost) {
+  std::string junk;
+  while (junk.size() < 200000) junk += "\xFF\xFB\x90\x00\x01\x01\x01\x01"s;
+  RecordingSongBytes bytes(junk);
+  SongViews views(bytes);
+  EXPECT_FALSE(MpegAudioSeconds(views, 0, junk.size(), 65536));
+  EXPECT_LT(bytes.reads.size(), 2u + 40u);
+}
+
 }  // namespace
 }  // namespace veltrane
