@@ -70,8 +70,8 @@ StreamInfo CountedFrames(const MpegFrameHeader& header,
                          std::string_view frame) {
   StreamInfo info;
   if (header.layer != 3) return info;
-  const size_t side_info = header.version == 1 ? (header.mono ? 17 : 32)
-                                               : (header.mono ? 9 : 17);
+  const size_t side_info =
+      header.version == 1 ? (header.mono ? 17 : 32) : (header.mono ? 9 : 17);
   const size_t xing = 4 + side_info;
   if (frame.size() >= xing + 8 &&
       (frame.substr(xing, 4) == "Xing" || frame.substr(xing, 4) == "Info")) {
@@ -81,8 +81,7 @@ StreamInfo CountedFrames(const MpegFrameHeader& header,
     info.frames = BigEndian32(frame, at);
     at += 4 + ((flags & kXingBytes) ? 4 : 0) + ((flags & kXingToc) ? 100 : 0) +
           ((flags & kXingScale) ? 4 : 0);
-    if (frame.size() >= at + kLameSize &&
-        HasLameHeader(frame.substr(at, 9))) {
+    if (frame.size() >= at + kLameSize && HasLameHeader(frame.substr(at, 9))) {
       const uint32_t delay_and_padding =
           static_cast<uint32_t>(BigEndian(frame, at + kLameDelayAt, 3));
       info.padding = (delay_and_padding >> 12) + (delay_and_padding & 0xFFF);
@@ -139,22 +138,24 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::string_view bytes) {
   MpegFrameHeader header;
   header.version = version_bits == 3 ? 1 : version_bits == 2 ? 2 : 25;
   header.layer = 4 - layer_bits;
-  const int table = header.version == 1 ? header.layer - 1
-                                        : (header.layer == 1 ? 3 : 4);
+  const int table =
+      header.version == 1 ? header.layer - 1 : (header.layer == 1 ? 3 : 4);
   header.bit_rate = kBitRates[table][bit_rate_index] * 1000;
-  header.sample_rate = kSampleRates[sample_rate_index] /
-                       (header.version == 1 ? 1 : header.version == 2 ? 2 : 4);
+  header.sample_rate =
+      kSampleRates[sample_rate_index] / (header.version == 1   ? 1
+                                         : header.version == 2 ? 2
+                                                               : 4);
   header.mono = (ByteAt(bytes, 3) >> 6) == 3;
-  header.samples = header.layer == 1   ? 384
-                   : header.layer == 2 ? 1152
+  header.samples = header.layer == 1     ? 384
+                   : header.layer == 2   ? 1152
                    : header.version == 1 ? 1152
                                          : 576;
   const bool padded = (b2 >> 1) & 1;
   if (header.layer == 1) {
     header.length = (12 * header.bit_rate / header.sample_rate + padded) * 4;
   } else {
-    header.length = static_cast<size_t>(header.samples) / 8 *
-                        header.bit_rate / header.sample_rate +
+    header.length = static_cast<size_t>(header.samples) / 8 * header.bit_rate /
+                        header.sample_rate +
                     padded;
   }
   return header;
@@ -186,8 +187,8 @@ std::optional<double> MpegAudioSeconds(SongViews& views, uint64_t start,
           *header, views.Read(frame_at, std::min(header->length, kInfoBytes)));
       if (info.frames > 0) {
         const uint64_t samples = uint64_t{info.frames} * header->samples;
-        return static_cast<double>(samples - std::min<uint64_t>(
-                                                 samples, info.padding)) /
+        return static_cast<double>(samples -
+                                   std::min<uint64_t>(samples, info.padding)) /
                header->sample_rate;
       }
       return static_cast<double>(end - frame_at) * 8 / header->bit_rate;

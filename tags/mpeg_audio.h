@@ -13,12 +13,12 @@
 namespace veltrane {
 
 struct MpegFrameHeader {
-  int version;  // 1, 2, or 25 for MPEG-2.5
-  int layer;    // 1 to 3
+  int version;   // 1, 2, or 25 for MPEG-2.5
+  int layer;     // 1 to 3
   int bit_rate;  // bits per second
   int sample_rate;
   bool mono;
-  int samples;  // per frame
+  int samples;    // per frame
   size_t length;  // of the whole frame, header included
 };
 
