@@ -12,10 +12,13 @@ std::string_view SongWindow::Held(uint64_t offset) const {
   return window_.substr(static_cast<size_t>(offset - window_offset_));
 }
 
-void SongWindow::Fetch(uint64_t offset, size_t length) {
+uint64_t SongWindow::TailOffset() const {
   const uint64_t file_size = bytes_.size();
-  const uint64_t tail_offset =
-      file_size > kSongTailSize ? file_size - kSongTailSize : 0;
+  return file_size > kSongTailSize ? file_size - kSongTailSize : 0;
+}
+
+void SongWindow::Fetch(uint64_t offset, size_t length) {
+  const uint64_t tail_offset = TailOffset();
   if (offset < kSongHeadSize && length <= kSongHeadSize - offset) {
     window_offset_ = 0;
     window_ = bytes_.Read(0, kSongHeadSize);
@@ -44,8 +47,11 @@ std::string_view SongWindow::Read(uint64_t offset, uint64_t length) {
 std::string_view SongWindow::ReadSome(uint64_t offset, uint64_t max_length) {
   std::string_view held = Held(offset);
   if (held.empty()) {
-    Fetch(offset, static_cast<size_t>(std::clamp<uint64_t>(
-                      max_length, kMinFetch, kMaxSomeFetch)));
+    // Where the report reads ahead, what it read is enough.
+    const bool read_ahead = offset < kSongHeadSize || offset >= TailOffset();
+    Fetch(offset, read_ahead ? 1
+                             : static_cast<size_t>(std::clamp<uint64_t>(
+                                   max_length, kMinFetch, kMaxSomeFetch)));
     held = Held(offset);
   }
   return held.substr(0, static_cast<size_t>(std::min<uint64_t>(

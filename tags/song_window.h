@@ -37,6 +37,8 @@ class SongWindow {
   // The current window's bytes from `offset` on, or an empty view when it
   // does not hold `offset`.
   std::string_view Held(uint64_t offset) const;
+  // Where the bytes the report reads at the end begin.
+  uint64_t TailOffset() const;
   // Makes a window holding `length` bytes at `offset` where the file has
   // them.
   void Fetch(uint64_t offset, size_t length);
