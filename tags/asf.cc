@@ -98,16 +98,16 @@ bool IsName(std::string_view utf16, std::string_view name) {
   return true;
 }
 
-// Adds a string attribute's value to the field its name stands for.
-void TakeAttribute(std::string_view name, uint16_t type,
-                   std::string_view value, AsfTexts* texts) {
-  if (type != kUnicodeString) return;
-  std::string* field = IsName(name, "WM/AlbumTitle")    ? &texts->album
-                       : IsName(name, "WM/AlbumArtist") ? &texts->album_artist
-                       : IsName(name, "Title")  ? &texts->attribute_title
-                       : IsName(name, "Author") ? &texts->attribute_author
-                                                : nullptr;
-  if (field) AppendFieldValue(TextOf(value), field);
+// The field a string attribute stands for, or null: the caller reads the
+// value only for a field, since other values may be large pictures.
+std::string* AttributeField(std::string_view name, uint16_t type,
+                            AsfTexts* texts) {
+  if (type != kUnicodeString) return nullptr;
+  if (IsName(name, "WM/AlbumTitle")) return &texts->album;
+  if (IsName(name, "WM/AlbumArtist")) return &texts->album_artist;
+  if (IsName(name, "Title")) return &texts->attribute_title;
+  if (IsName(name, "Author")) return &texts->attribute_author;
+  return nullptr;
 }
 
 // Five 16-bit lengths (title, author, copyright, description, rating), then
@@ -148,7 +148,8 @@ void ReadExtendedContentDescription(SongWindow& file, const AsfObject& object,
     const uint16_t value_length = ReadLe16(fields, 2);
     const uint64_t value_at = at + 6 + name_length;
     if (object.end - value_at < value_length) return;
-    TakeAttribute(name, type, file.Read(value_at, value_length), texts);
+    if (std::string* field = AttributeField(name, type, texts))
+      AppendFieldValue(TextOf(file.Read(value_at, value_length)), field);
     at = value_at + value_length;
   }
 }
@@ -173,10 +174,9 @@ void ReadMetadataRecords(SongWindow& file, const AsfObject& object,
     if (object.end - name_at < uint64_t{name_length} + value_length) return;
     std::string_view name = file.Read(name_at, name_length);
     if (name.size() < name_length) return;
-    // Only a name that is shown needs its value read: pictures are large.
-    if (type == kUnicodeString) {
-      TakeAttribute(name, type, file.Read(name_at + name_length, value_length),
-                    texts);
+    if (std::string* field = AttributeField(name, type, texts)) {
+      AppendFieldValue(
+          TextOf(file.Read(name_at + name_length, value_length)), field);
     }
     at = name_at + name_length + value_length;
   }
