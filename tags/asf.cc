@@ -55,8 +55,8 @@ struct AsfObject {
 template <typename Visit>
 void ForEachObject(SongWindow& file, uint64_t begin, uint64_t end,
                    Visit visit) {
-  for (int i = 0; i < kMaxObjects && begin < end &&
-                  end - begin >= kObjectHeaderSize;
+  for (int i = 0;
+       i < kMaxObjects && begin < end && end - begin >= kObjectHeaderSize;
        ++i) {
     std::string_view header = file.Read(begin, kObjectHeaderSize);
     if (header.size() < kObjectHeaderSize) return;
@@ -175,8 +175,8 @@ void ReadMetadataRecords(SongWindow& file, const AsfObject& object,
     std::string_view name = file.Read(name_at, name_length);
     if (name.size() < name_length) return;
     if (std::string* field = AttributeField(name, type, texts)) {
-      AppendFieldValue(
-          TextOf(file.Read(name_at + name_length, value_length)), field);
+      AppendFieldValue(TextOf(file.Read(name_at + name_length, value_length)),
+                       field);
     }
     at = name_at + name_length + value_length;
   }
@@ -239,11 +239,12 @@ SongTags ReadAsfTags(SongBytes& bytes) {
                   return true;
                 });
   SongTags tags;
-  tags.title = std::move(texts.title.empty() ? texts.attribute_title
-                                             : texts.title);
-  tags.artist = std::move(!texts.author.empty()           ? texts.author
-                          : !texts.attribute_author.empty() ? texts.attribute_author
-                                                            : texts.album_artist);
+  tags.title =
+      std::move(texts.title.empty() ? texts.attribute_title : texts.title);
+  tags.artist =
+      std::move(!texts.author.empty()             ? texts.author
+                : !texts.attribute_author.empty() ? texts.attribute_author
+                                                  : texts.album_artist);
   tags.album = std::move(texts.album);
   tags.seconds = seconds;
   return tags;

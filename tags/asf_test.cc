@@ -56,8 +56,8 @@ std::string ContentDescription(std::u16string_view title,
   return Object(kContentDescriptionGuid,
                 LittleEndian(Wide(title).size(), 2) +
                     LittleEndian(Wide(author).size(), 2) +
-                    LittleEndian(Wide(u"(c)").size(), 2) +
-                    LittleEndian(0, 4) + strings);
+                    LittleEndian(Wide(u"(c)").size(), 2) + LittleEndian(0, 4) +
+                    strings);
 }
 
 struct Attribute {
@@ -91,10 +91,9 @@ std::string MetadataObject(const std::string& guid,
 }
 
 std::string HeaderExtension(const std::string& objects) {
-  return Object(kHeaderExtensionGuid, std::string(16, 'r') +
-                                           LittleEndian(6, 2) +
-                                           LittleEndian(objects.size(), 4) +
-                                           objects);
+  return Object(kHeaderExtensionGuid,
+                std::string(16, 'r') + LittleEndian(6, 2) +
+                    LittleEndian(objects.size(), 4) + objects);
 }
 
 // Play duration in 100 ns units, preroll in ms.
@@ -133,8 +132,8 @@ TEST(AsfTest, ReadsTheDescriptionsAndTheLength) {
                  StringAttribute(u"WM/AlbumTitle", u"L")})}),
        "AA", "T", "L", std::nullopt},
       {"album artist gives way to the author",
-       Wma({kDescription, ExtendedContentDescription({StringAttribute(
-                              u"WM/AlbumArtist", u"AA")})}),
+       Wma({kDescription, ExtendedContentDescription(
+                              {StringAttribute(u"WM/AlbumArtist", u"AA")})}),
        "A", "T", "", std::nullopt},
       {"Author and Title attributes fill in",
        Wma({ExtendedContentDescription(
@@ -165,22 +164,21 @@ TEST(AsfTest, ReadsTheDescriptionsAndTheLength) {
        "A\xF0\x9F\x98\x80", "T\xEF\xBF\xBD", "", std::nullopt},
       {"preroll longer than the duration",
        Wma({FileProperties(10'000'000, 5000)}), "", "", "", 0.0},
-      {"no duration", Wma({FileProperties(0, 5000)}), "", "", "",
-       std::nullopt},
+      {"no duration", Wma({FileProperties(0, 5000)}), "", "", "", std::nullopt},
       {"object claims more than the header",
-       Wma({kDescription,
-            kExtendedContentDescriptionGuid + LittleEndian(~uint64_t{0}, 8) +
-                ExtendedContentDescription(
-                    {StringAttribute(u"WM/AlbumTitle", u"L")})
-                    .substr(24)}),
+       Wma({kDescription, kExtendedContentDescriptionGuid +
+                              LittleEndian(~uint64_t{0}, 8) +
+                              ExtendedContentDescription(
+                                  {StringAttribute(u"WM/AlbumTitle", u"L")})
+                                  .substr(24)}),
        "A", "T", "L", std::nullopt},
       {"object smaller than its header ends the list",
-       Wma({kFilePropertiesGuid + LittleEndian(23, 8), kDescription}), "",
-       "", "", std::nullopt},
+       Wma({kFilePropertiesGuid + LittleEndian(23, 8), kDescription}), "", "",
+       "", std::nullopt},
       {"descriptor claims more than its object",
        Wma({ExtendedContentDescription(
-           {{u"WM/AlbumTitle", kString, Wide(u"L")},
-            {u"WM/AlbumArtist", kString, std::string(10, 'x')}})
+                {{u"WM/AlbumTitle", kString, Wide(u"L")},
+                 {u"WM/AlbumArtist", kString, std::string(10, 'x')}})
                 .substr(0, 24 + 2 + 2 + 28 + 4 + 4 + 2 + 30 + 6)}),
        "", "", "L", std::nullopt},
       {"cut off in the content description",
@@ -213,10 +211,10 @@ TEST(AsfTest, StepsOverPicturesWithoutReadingThem) {
 }
 
 TEST(AsfTest, UsualSongNeedsOnlyTheHead) {
-  const std::string head = Wma({FileProperties(1'844'000'000, 3100),
-                                Object(kStreamPropertiesGuid,
-                                       std::string(1000, 's')),
-                                kDescription, kAlbum});
+  const std::string head =
+      Wma({FileProperties(1'844'000'000, 3100),
+           Object(kStreamPropertiesGuid, std::string(1000, 's')), kDescription,
+           kAlbum});
   TestSongBytes song(10'000'000, {{0, head}});
   EXPECT_EQ(ReadAsfTags(song).album, "L");
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());

@@ -9,8 +9,7 @@
 
 namespace veltrane {
 
-inline uint64_t ReadBigEndian(std::string_view bytes, size_t at,
-                              size_t width) {
+inline uint64_t ReadBigEndian(std::string_view bytes, size_t at, size_t width) {
   uint64_t value = 0;
   for (size_t i = 0; i < width; ++i)
     value = value << 8 | static_cast<unsigned char>(bytes[at + i]);

@@ -80,9 +80,8 @@ uint64_t TestSongBytes::BytesFetched() const {
 bool TestSongBytes::ReadOnlyHeadAndTail() const {
   const uint64_t tail = size_ > kSongTailSize ? size_ - kSongTailSize : 0;
   return std::all_of(reads_.begin(), reads_.end(), [&](const ReadCall& read) {
-    return read.offset >= tail ||
-           (read.offset <= kSongHeadSize &&
-            read.length <= kSongHeadSize - read.offset);
+    return read.offset >= tail || (read.offset <= kSongHeadSize &&
+                                   read.length <= kSongHeadSize - read.offset);
   });
 }
 

@@ -26,7 +26,8 @@ std::string Flac(const std::vector<std::string>& blocks) {
   return file + std::string(2000, '\xFF');  // Frames.
 }
 
-const std::string kStreamInfo44k = Block(kStreamInfo, FlacStreamInfo(44100, 44100 * 150));
+const std::string kStreamInfo44k =
+    Block(kStreamInfo, FlacStreamInfo(44100, 44100 * 150));
 const std::string kComment =
     Block(kVorbisComment, VorbisComment({"ARTIST=A", "TITLE=T", "ALBUM=L"}));
 
@@ -39,7 +40,8 @@ TEST(FlacTest, ReadsTheCommentAndTheLength) {
     std::optional<double> seconds;
   } kCases[] = {
       {"usual blocks",
-       Flac({kStreamInfo44k, kComment, Block(kPadding, std::string(8192, '\0'), true)}),
+       Flac({kStreamInfo44k, kComment,
+             Block(kPadding, std::string(8192, '\0'), true)}),
        "T", 150.0},
       {"picture before the comment", Flac({kStreamInfo44k, picture, kComment}),
        "T", 150.0},
@@ -92,10 +94,10 @@ TEST(FlacTest, ReadsAStreamAfterAnotherTag) {
 }
 
 TEST(FlacTest, UsualSongNeedsOnlyTheHead) {
-  TestSongBytes song(Flac({kStreamInfo44k, Block(3, std::string(600, 's')),
-                           kComment,
-                           Block(kPadding, std::string(8192, '\0'), true)}) +
-                     std::string(5'000'000, '\xFF'));
+  TestSongBytes song(
+      Flac({kStreamInfo44k, Block(3, std::string(600, 's')), kComment,
+            Block(kPadding, std::string(8192, '\0'), true)}) +
+      std::string(5'000'000, '\xFF'));
   EXPECT_EQ(ReadFlacTags(song, 0).title, "T");
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
 }

@@ -30,9 +30,15 @@ constexpr uint32_t kUdta = FourCc("udta");
 constexpr uint32_t kMeta = FourCc("meta");
 constexpr uint32_t kIlst = FourCc("ilst");
 constexpr uint32_t kData = FourCc("data");
-constexpr uint32_t kArtist = FourCc("\xA9" "ART");
-constexpr uint32_t kTitle = FourCc("\xA9" "nam");
-constexpr uint32_t kAlbum = FourCc("\xA9" "alb");
+constexpr uint32_t kArtist = FourCc(
+    "\xA9"
+    "ART");
+constexpr uint32_t kTitle = FourCc(
+    "\xA9"
+    "nam");
+constexpr uint32_t kAlbum = FourCc(
+    "\xA9"
+    "alb");
 constexpr uint32_t kAlbumArtist = FourCc("aART");
 
 // The well-known types of a "data" atom's value that hold text.
@@ -78,8 +84,7 @@ bool ReadAtom(SongWindow& file, uint64_t offset, uint64_t parent_end,
 
 // Calls `visit` with each atom in [begin, end) until it returns false.
 template <typename Visit>
-void ForEachAtom(SongWindow& file, uint64_t begin, uint64_t end,
-                 Visit visit) {
+void ForEachAtom(SongWindow& file, uint64_t begin, uint64_t end, Visit visit) {
   Atom atom;
   for (int i = 0; i < kMaxAtomsAtALevel && ReadAtom(file, begin, end, &atom);
        ++i) {

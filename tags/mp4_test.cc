@@ -59,15 +59,23 @@ std::string UserData(const std::string& items) {
                                Atom("ilst", items)));
 }
 
-const std::string kArtist = "\xA9" "ART";
-const std::string kTitle = "\xA9" "nam";
-const std::string kAlbum = "\xA9" "alb";
-const std::string kItems = Text(kArtist, "A") + Text(kTitle, "T") +
-                           Text(kAlbum, "L");
+const std::string kArtist =
+    "\xA9"
+    "ART";
+const std::string kTitle =
+    "\xA9"
+    "nam";
+const std::string kAlbum =
+    "\xA9"
+    "alb";
+const std::string kItems =
+    Text(kArtist, "A") + Text(kTitle, "T") + Text(kAlbum, "L");
 const std::string kFileType = Atom("ftyp", "M4A \0\0\0\0M4A mp42isom"s);
 const std::string kMovieHeader = TimeHeader("mvhd", 0, 1000, 185500);
 
-std::string Movie(const std::string& children) { return Atom("moov", children); }
+std::string Movie(const std::string& children) {
+  return Atom("moov", children);
+}
 
 std::string M4a(const std::string& movie) {
   return kFileType + movie + Atom("mdat", std::string(3000, '\xFF'));
@@ -84,8 +92,8 @@ struct Mp4Case {
 TEST(Mp4Test, ReadsTheItemsAndTheLength) {
   const std::string track = Track("soun", 44100, 44100 * 30);
   const Mp4Case kCases[] = {
-      {"usual atoms",
-       M4a(Movie(kMovieHeader + track + UserData(kItems))), "A", "T", 185.5},
+      {"usual atoms", M4a(Movie(kMovieHeader + track + UserData(kItems))), "A",
+       "T", 185.5},
       {"movie after the media data",
        kFileType + Atom("mdat", std::string(9000, '\xFF')) +
            Movie(kMovieHeader + track + UserData(kItems)),
@@ -98,16 +106,16 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
        M4a(Movie(TimeHeader("mvhd", 1, 600, 600ull << 32) + UserData(kItems))),
        "A", "T", double{1ull << 32}},
       {"length from the sound track without a movie header",
-       M4a(Movie(Track("vide", 25, 2500) + track + UserData(kItems))), "A",
-       "T", 30.0},
+       M4a(Movie(Track("vide", 25, 2500) + track + UserData(kItems))), "A", "T",
+       30.0},
       {"unknown movie duration",
        M4a(Movie(TimeHeader("mvhd", 0, 1000, 0xFFFFFFFF) + track)), "", "",
        30.0},
-      {"movie time scale 0",
-       M4a(Movie(TimeHeader("mvhd", 0, 0, 1000))), "", "", std::nullopt},
+      {"movie time scale 0", M4a(Movie(TimeHeader("mvhd", 0, 0, 1000))), "", "",
+       std::nullopt},
       {"album artist stands in for the artist",
-       M4a(Movie(UserData(Text("aART", "AA") + Text(kTitle, "T")))), "AA",
-       "T", std::nullopt},
+       M4a(Movie(UserData(Text("aART", "AA") + Text(kTitle, "T")))), "AA", "T",
+       std::nullopt},
       {"album artist gives way to the artist",
        M4a(Movie(UserData(Text("aART", "AA") + Text(kArtist, "A")))), "A", "",
        std::nullopt},
@@ -117,9 +125,9 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
            Atom(kTitle, Atom("name", "x") + Data(1, "T"))))),
        "A; B", "T", std::nullopt},
       {"UTF-16 with a surrogate pair and an unpaired one",
-       M4a(Movie(UserData(
-           Atom(kArtist, Data(2, Utf16(u"A\xD83D\xDE00", true))) +
-           Atom(kTitle, Data(2, Utf16(u"T\xDC00x\0"s, true)))))),
+       M4a(Movie(
+           UserData(Atom(kArtist, Data(2, Utf16(u"A\xD83D\xDE00", true))) +
+                    Atom(kTitle, Data(2, Utf16(u"T\xDC00x\0"s, true)))))),
        "A\xF0\x9F\x98\x80", "T\xEF\xBF\xBDx", std::nullopt},
       {"invalid UTF-8 and a terminator",
        M4a(Movie(UserData(Text(kArtist, "A\xC0\0"s) + Text(kTitle, "T\0\0"s)))),
@@ -128,9 +136,9 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
        M4a(Movie(UserData(Atom(kArtist, Data(13, "\xFF\xD8 jpeg"))))), "", "",
        std::nullopt},
       {"QuickTime meta without version and flags",
-       M4a(Movie(Atom(
-           "udta", Atom("meta", Atom("hdlr", std::string(8, '\0') + "mdir") +
-                                    Atom("ilst", kItems))))),
+       M4a(Movie(Atom("udta",
+                      Atom("meta", Atom("hdlr", std::string(8, '\0') + "mdir") +
+                                       Atom("ilst", kItems))))),
        "A", "T", std::nullopt},
       {"movie running to the end of the file (size 0)",
        kFileType + Atom("mdat", "x") + "\0\0\0\0moov"s + kMovieHeader +
@@ -140,9 +148,9 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
        kFileType + "\0\0\0\0mdat"s + Movie(UserData(kItems)), "", "",
        std::nullopt},
       {"item list claims more than its parent",
-       M4a(Movie(Atom("udta", Atom("meta", BigEndian(0, 4) +
-                                              BigEndian(0x7FFFFFF0, 4) +
-                                              "ilst" + kItems)))),
+       M4a(Movie(Atom("udta",
+                      Atom("meta", BigEndian(0, 4) + BigEndian(0x7FFFFFF0, 4) +
+                                       "ilst" + kItems)))),
        "A", "T", std::nullopt},
       {"atom smaller than its header ends the list",
        M4a(Movie(UserData(Text(kArtist, "A") + BigEndian(7, 4) + "free" +
@@ -172,8 +180,8 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
 
 TEST(Mp4Test, FindsTheMovieAfterGigabytesOfMediaData) {
   const uint64_t media_size = 5ull << 30;
-  const std::string media_header = BigEndian(1, 4) + "mdat" +
-                                   BigEndian(media_size, 8);
+  const std::string media_header =
+      BigEndian(1, 4) + "mdat" + BigEndian(media_size, 8);
   const std::string movie = Movie(kMovieHeader + UserData(kItems));
   const uint64_t movie_at = kFileType.size() + media_size;
   TestSongBytes song(movie_at + movie.size(),
@@ -186,9 +194,9 @@ TEST(Mp4Test, FindsTheMovieAfterGigabytesOfMediaData) {
 
 TEST(Mp4Test, UsualSongNeedsOnlyTheHead) {
   const std::string head =
-      kFileType + Movie(kMovieHeader + Track("soun", 44100, 441000) +
-                        Atom("free", std::string(1500, '\0')) +
-                        UserData(kItems)) +
+      kFileType +
+      Movie(kMovieHeader + Track("soun", 44100, 441000) +
+            Atom("free", std::string(1500, '\0')) + UserData(kItems)) +
       BigEndian(5'000'008, 4) + "mdat";
   TestSongBytes song(head.size() + 5'000'000, {{0, head}});
   EXPECT_EQ(ReadMp4Tags(song).title, "T");

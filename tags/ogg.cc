@@ -140,7 +140,9 @@ std::optional<Identification> Identify(std::string_view packet) {
   } else if (packet.substr(0, 8) == "Speex   " && packet.size() >= 40) {
     id.codec = Codec::kSpeex;
     id.sample_rate = ReadLe32(packet, 36);
-  } else if (packet.substr(0, 5) == "\x7F" "FLAC" &&
+  } else if (packet.substr(0, 5) ==
+                 "\x7F"
+                 "FLAC" &&
              packet.size() >= kIdentificationBytes &&
              packet.substr(9, 4) == "fLaC") {
     // The mapping header (9 bytes), the stream marker, then a STREAMINFO
@@ -184,8 +186,7 @@ bool ReadCommentPacket(SongWindow& file, PacketPieces& pieces, Codec codec,
       codec == Codec::kFlac ? kFlacBlockHeaderSize : prefix.size();
   std::string_view start = file.Read(piece.offset, prefix_size);
   if (start.size() < prefix_size || piece.length < prefix_size) return false;
-  if (codec == Codec::kFlac ? (start[0] & 0x7F) != prefix[0]
-                            : start != prefix)
+  if (codec == Codec::kFlac ? (start[0] & 0x7F) != prefix[0] : start != prefix)
     return false;
   piece.offset += prefix_size;
   piece.length -= prefix_size;
@@ -256,9 +257,9 @@ SongTags ReadOggTags(SongBytes& bytes, uint64_t start) {
     if (!ReadPage(file, streams == 0 ? start : page.end, &page) ||
         !(page.flags & kFirstPageOfStream))
       return {};
-    id = Identify(file.Read(page.body_offset,
-                            std::min<uint64_t>(FirstPacketLength(page),
-                                               kIdentificationBytes)));
+    id = Identify(file.Read(
+        page.body_offset,
+        std::min<uint64_t>(FirstPacketLength(page), kIdentificationBytes)));
   }
   if (!id) return {};
 

@@ -60,8 +60,8 @@ std::string Pages(uint32_t serial, const std::vector<std::string>& packets,
              std::string(1, static_cast<char>(flags)) +
              LittleEndian(packet_ends ? granule : kNoGranule, 8) +
              LittleEndian(serial, 4) + LittleEndian(sequence, 4) +
-             LittleEndian(0, 4) + std::string(1, static_cast<char>(lacing.size())) +
-             lacing + body;
+             LittleEndian(0, 4) +
+             std::string(1, static_cast<char>(lacing.size())) + lacing + body;
     first = next;
   }
   return pages;
@@ -100,9 +100,10 @@ std::string SpeexHeader(uint32_t rate) {
          LittleEndian(rate, 4) + LittleEndian(0, 40);
 }
 std::string OggFlacHead(uint32_t rate, uint16_t header_packets) {
-  return "\x7F" "FLAC\x01" + std::string(1, '\0') +
-         BigEndian(header_packets, 2) + "fLaC" + "\x00\x00\x00\x22"s +
-         FlacStreamInfo(rate, 0);
+  return "\x7F"
+         "FLAC\x01" +
+         std::string(1, '\0') + BigEndian(header_packets, 2) + "fLaC" +
+         "\x00\x00\x00\x22"s + FlacStreamInfo(rate, 0);
 }
 std::string FlacBlockPacket(int type, const std::string& body) {
   return std::string(1, static_cast<char>(type)) + BigEndian(body.size(), 3) +
@@ -134,16 +135,16 @@ TEST(OggTest, ReadsEachCodecsCommentsAndLength) {
   const OggCase kCases[] = {
       {"Vorbis",
        Stream(VorbisIdentification(44100),
-              {VorbisCommentPacket(kFields), "\x05vorbis setup"},
-              44100 * 200),
+              {VorbisCommentPacket(kFields), "\x05vorbis setup"}, 44100 * 200),
        "T", 200.0},
       {"Opus less its pre-skip",
        Stream(OpusHead(312), {"OpusTags" + kFields}, 48000 * 61 + 312), "T",
        61.0},
       {"Speex", Stream(SpeexHeader(16000), {kFields, ""}, 16000 * 5 / 2), "T",
        2.5},
-      {"FLAC", Stream(OggFlacHead(44100, 1), {FlacBlockPacket(4, kFields)}, 4410),
-       "T", 0.1},
+      {"FLAC",
+       Stream(OggFlacHead(44100, 1), {FlacBlockPacket(4, kFields)}, 4410), "T",
+       0.1},
       {"FLAC with another block first",
        Stream(OggFlacHead(96000, 2),
               {FlacBlockPacket(3, "seek"), FlacBlockPacket(0x84, kFields)},
@@ -162,9 +163,9 @@ TEST(OggTest, ReadsEachCodecsCommentsAndLength) {
 }
 
 TEST(OggTest, ReassemblesACommentPacketSpanningPages) {
-  const std::string block = VorbisComment(
-      {"ARTIST=" + std::string(600, 'a'), "TITLE=" + std::string(300, 't'),
-       "ALBUM=L"});
+  const std::string block =
+      VorbisComment({"ARTIST=" + std::string(600, 'a'),
+                     "TITLE=" + std::string(300, 't'), "ALBUM=L"});
   const uint32_t serial = 3;
   const std::string file =
       Pages(serial, {VorbisIdentification(8000)}, 0, 4096, kFirstPage) +
@@ -182,10 +183,9 @@ TEST(OggTest, ReassemblesACommentPacketSpanningPages) {
 TEST(OggTest, StepsOverAPictureWithoutReadingIt) {
   const std::string block = VorbisComment(
       {"METADATA_BLOCK_PICTURE=" + std::string(2'000'000, 'p'), "TITLE=T"});
-  const std::string file =
-      Pages(1, {OpusHead(0)}, 0, 4096, kFirstPage) +
-      Pages(1, {"OpusTags" + block}, 0, kLargestPage) +
-      Pages(1, {"audio"}, 48000, 4096, kLastPage);
+  const std::string file = Pages(1, {OpusHead(0)}, 0, 4096, kFirstPage) +
+                           Pages(1, {"OpusTags" + block}, 0, kLargestPage) +
+                           Pages(1, {"audio"}, 48000, 4096, kLastPage);
   TestSongBytes song(file);
   SongTags tags = ReadOggTags(song, 0);
   EXPECT_EQ(tags.title, "T");
@@ -196,12 +196,12 @@ TEST(OggTest, StepsOverAPictureWithoutReadingIt) {
 TEST(OggTest, FindsTheAudioAmongOtherStreams) {
   const uint32_t audio = 20;
   const uint32_t other = 10;
-  const std::vector<std::string> comment_pages = SplitPages(Pages(
-      audio,
-      {VorbisCommentPacket(VorbisComment(
-           {"ARTIST=A", "COMMENT=" + std::string(600, 'c'), "TITLE=T"})),
-       "\x05vorbis"},
-      0, 255));
+  const std::vector<std::string> comment_pages = SplitPages(
+      Pages(audio,
+            {VorbisCommentPacket(VorbisComment(
+                 {"ARTIST=A", "COMMENT=" + std::string(600, 'c'), "TITLE=T"})),
+             "\x05vorbis"},
+            0, 255));
   ASSERT_GE(comment_pages.size(), 3u);
   std::string file =
       Pages(other, {"fishead\0"s + std::string(60, '\0')}, 0, 4096,
@@ -228,8 +228,8 @@ TEST(OggTest, ReadsWhatADamagedStreamHolds) {
   // The last page holds only the start of a packet: its granule is -1.
   const std::string open_packet_last =
       Pages(1, {VorbisIdentification(1000)}, 0, 4096, kFirstPage) +
-      Pages(1, {VorbisCommentPacket(kFields)}, 0) +
-      Pages(1, {"x"}, 7000) + Pages(1, {std::string(6000, 'y')}, 9000);
+      Pages(1, {VorbisCommentPacket(kFields)}, 0) + Pages(1, {"x"}, 7000) +
+      Pages(1, {std::string(6000, 'y')}, 9000);
   const OggCase kCases[] = {
       {"cut off in the comment packet",
        vorbis.substr(0, vorbis.find("ALBUM=") + 2), "T", 0.0},
@@ -246,12 +246,11 @@ TEST(OggTest, ReadsWhatADamagedStreamHolds) {
        Stream(VorbisIdentification(1000), {"\x05vorbis"}, 9000), "", 9.0},
       {"negative granule on the last page",
        Pages(1, {VorbisIdentification(1000)}, 0, 4096, kFirstPage) +
-           Pages(1, {VorbisCommentPacket(kFields)}, 0) +
-           Pages(1, {"x"}, 3000) + Pages(1, {"y"}, ~uint64_t{4}),
+           Pages(1, {VorbisCommentPacket(kFields)}, 0) + Pages(1, {"x"}, 3000) +
+           Pages(1, {"y"}, ~uint64_t{4}),
        "T", 3.0},
       {"first page does not open a stream",
-       Pages(1, {VorbisIdentification(1000), VorbisCommentPacket(kFields)},
-             0),
+       Pages(1, {VorbisIdentification(1000), VorbisCommentPacket(kFields)}, 0),
        "", std::nullopt},
       {"unknown codec",
        Stream("\x80theora" + std::string(40, '\0'), {kFields}, 9000), "",
@@ -279,9 +278,10 @@ TEST(OggTest, ReadsAStreamAfterAnotherTag) {
 TEST(OggTest, UsualSongNeedsOnlyTheHeadAndTheTail) {
   const std::string head =
       Pages(5, {VorbisIdentification(44100)}, 0, 4096, kFirstPage) +
-      Pages(5, {VorbisCommentPacket(kFields),
-                "\x05vorbis" + std::string(2800, 's')},
-            0);
+      Pages(
+          5,
+          {VorbisCommentPacket(kFields), "\x05vorbis" + std::string(2800, 's')},
+          0);
   const std::string last =
       Pages(5, {std::string(3500, 'z')}, 44100 * 240, 4096, kLastPage);
   const uint64_t size = 6'000'000;
@@ -296,9 +296,8 @@ TEST(OggTest, UsualSongNeedsOnlyTheHeadAndTheTail) {
 TEST(OggTest, EndsAWalkThroughEmptyPages) {
   std::string empty_pages;
   for (int i = 0; i < 100000; ++i)
-    empty_pages += "OggS" + std::string(2, '\0') +
-                   LittleEndian(kNoGranule, 8) + LittleEndian(1, 4) +
-                   std::string(9, '\0');
+    empty_pages += "OggS" + std::string(2, '\0') + LittleEndian(kNoGranule, 8) +
+                   LittleEndian(1, 4) + std::string(9, '\0');
   TestSongBytes song(
       Pages(1, {VorbisIdentification(1000)}, 0, 4096, kFirstPage) +
       empty_pages + Pages(1, {VorbisCommentPacket(kFields)}, 0));

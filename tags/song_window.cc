@@ -54,8 +54,8 @@ std::string_view SongWindow::ReadSome(uint64_t offset, uint64_t max_length) {
                                    max_length, kMinFetch, kMaxSomeFetch)));
     held = Held(offset);
   }
-  return held.substr(0, static_cast<size_t>(std::min<uint64_t>(
-                            max_length, held.size())));
+  return held.substr(
+      0, static_cast<size_t>(std::min<uint64_t>(max_length, held.size())));
 }
 
 }  // namespace veltrane

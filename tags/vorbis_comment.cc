@@ -69,7 +69,8 @@ void VorbisCommentReader::Feed(std::string_view bytes) {
         break;
       case State::kVendor:
       case State::kFieldRest: {
-        size_t count = static_cast<size_t>(std::min<uint64_t>(left_, bytes.size()));
+        size_t count =
+            static_cast<size_t>(std::min<uint64_t>(left_, bytes.size()));
         bytes.remove_prefix(count);
         Skip(count);
         break;
@@ -110,7 +111,8 @@ void VorbisCommentReader::Feed(std::string_view bytes) {
         break;
       }
       case State::kFieldValue: {
-        size_t count = static_cast<size_t>(std::min<uint64_t>(left_, bytes.size()));
+        size_t count =
+            static_cast<size_t>(std::min<uint64_t>(left_, bytes.size()));
         value_field_->append(bytes.substr(0, count));
         bytes.remove_prefix(count);
         left_ -= count;

@@ -18,20 +18,21 @@ struct CommentCase {
 };
 
 std::vector<CommentCase> CommentCases() {
-  const std::string picture = "METADATA_BLOCK_PICTURE=" + std::string(5000, 'p');
+  const std::string picture =
+      "METADATA_BLOCK_PICTURE=" + std::string(5000, 'p');
   const std::string whole = VorbisComment({"ARTIST=Kept", "TITLE=Cut off"});
   return {
       {"one of each", VorbisComment({"ARTIST=A", "TITLE=T", "ALBUM=L"}), "A",
        "T", "L"},
-      {"names in any case",
-       VorbisComment({"artist=A", "Title=T", "aLbUm=L"}), "A", "T", "L"},
+      {"names in any case", VorbisComment({"artist=A", "Title=T", "aLbUm=L"}),
+       "A", "T", "L"},
       {"several values joined",
        VorbisComment({"ARTIST=A", "TITLE=T", "artist=B", "ARTIST=C"}),
        "A; B; C", "T", ""},
       {"album artist stands in for the artist",
        VorbisComment({"ALBUMARTIST=AA", "TITLE=T"}), "AA", "T", ""},
-      {"album artist written with a space",
-       VorbisComment({"album artist=AA"}), "AA", "", ""},
+      {"album artist written with a space", VorbisComment({"album artist=AA"}),
+       "AA", "", ""},
       {"album artist gives way to the artist",
        VorbisComment({"ALBUMARTIST=AA", "ARTIST=A"}), "A", "", ""},
       {"empty values add nothing",
@@ -42,16 +43,20 @@ std::vector<CommentCase> CommentCases() {
                       "ALBUMARTISTSORT=z", "=v", "TITLE=T"}),
        "", "T", ""},
       {"UTF-8 kept, invalid bytes replaced",
-       VorbisComment({"ARTIST=Bj\xC3\xB6rk", "TITLE=a\xFF" "b\xE2\x82"}),
-       "Bj\xC3\xB6rk", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD", ""},
+       VorbisComment({"ARTIST=Bj\xC3\xB6rk",
+                      "TITLE=a\xFF"
+                      "b\xE2\x82"}),
+       "Bj\xC3\xB6rk",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\xEF\xBF\xBD",
+       ""},
       {"picture before the texts",
        VorbisComment({picture, "TITLE=After the picture"}), "",
        "After the picture", ""},
       {"count larger than the fields",
        whole.substr(0, whole.size() - 17) + LittleEndian(7, 4) + "ARTIST=B",
        "Kept", "", ""},
-      {"last field cut off", whole.substr(0, whole.size() - 3), "Kept", "",
-       ""},
+      {"last field cut off", whole.substr(0, whole.size() - 3), "Kept", "", ""},
       {"field claims more than the block",
        VorbisComment({"ARTIST=A"}) + LittleEndian(0xFFFFFFF0, 4) + "TITLE=T",
        "A", "", ""},
@@ -87,7 +92,8 @@ TEST(VorbisCommentTest, ReadsTheSameFedOneByteAtATime) {
 }
 
 TEST(VorbisCommentTest, OffersToSkipTheVendorAndUnshownFields) {
-  const std::string picture = "METADATA_BLOCK_PICTURE=" + std::string(9000, 'p');
+  const std::string picture =
+      "METADATA_BLOCK_PICTURE=" + std::string(9000, 'p');
   const std::string block =
       VorbisComment({picture, "TITLE=T", "COMMENT=c"}, "vendor") +
       "\x01 framing";
@@ -112,9 +118,8 @@ TEST(VorbisCommentTest, OffersToSkipTheVendorAndUnshownFields) {
 }
 
 TEST(VorbisCommentTest, FeedsARangeOfTheFileSteppingOverPictures) {
-  const std::string block =
-      VorbisComment({"METADATA_BLOCK_PICTURE=" + std::string(200000, 'p'),
-                     "ARTIST=A"});
+  const std::string block = VorbisComment(
+      {"METADATA_BLOCK_PICTURE=" + std::string(200000, 'p'), "ARTIST=A"});
   TestSongBytes song(std::string(100, 'x') + block);
   SongWindow file(song);
   VorbisCommentReader reader;
