@@ -15,8 +15,8 @@ namespace {
 
 constexpr size_t kPageHeaderSize = 27;
 constexpr uint8_t kFirstPageOfStream = 0x02;
-// Pages a reader walks through for the headers. Header pages hold about
-// 4 KiB each, so this reaches past a comment packet of 16 MiB (cover art).
+// Pages a reader walks through for the headers. Header pages hold 4 KiB
+// or more each, so this reaches past a comment packet of 16 MiB (cover art).
 constexpr int kMaxPages = 4096;
 // Logical streams whose first pages a reader looks at to find the audio.
 constexpr int kMaxStreams = 16;
@@ -24,7 +24,10 @@ constexpr int kMaxStreams = 16;
 // start lies within the last page's largest size of the end unless pages
 // of another stream follow it.
 constexpr uint64_t kMaxLastPageSearch = 1024 * 1024;
-constexpr uint64_t kSearchStep = 64 * 1024;
+// The search starts with the tail the report reads ahead and reads further
+// back in steps growing four times up to this; pages of audio are mostly
+// a few KiB.
+constexpr uint64_t kMaxSearchStep = 64 * 1024;
 // The sign bit of a granule position: -1 says no packet ends on the page,
 // and no other negative value is valid.
 constexpr uint64_t kNoGranule = uint64_t{1} << 63;
@@ -218,7 +221,8 @@ std::optional<uint64_t> LastGranule(SongWindow& file, uint32_t serial,
   const uint64_t limit = std::max(
       not_before, size > kMaxLastPageSearch ? size - kMaxLastPageSearch : 0);
   uint64_t step = kSongTailSize;
-  for (uint64_t end = size; end > limit; step = kSearchStep) {
+  for (uint64_t end = size; end > limit;
+       step = std::min(4 * step, kMaxSearchStep)) {
     const uint64_t begin = end - limit > step ? end - step : limit;
     // Three bytes past `end`, so that a capture pattern across it is seen.
     std::string_view window = file.Read(begin, end - begin + 3);
