@@ -50,6 +50,10 @@ TEST(FuzzReplayTest, Riff) { Replay("riff", FuzzRiff); }
 TEST(FuzzReplayTest, Aiff) { Replay("aiff", FuzzAiff); }
 TEST(FuzzReplayTest, Dsf) { Replay("dsf", FuzzDsf); }
 TEST(FuzzReplayTest, ApeFamily) { Replay("ape_family", FuzzApeFamily); }
+TEST(FuzzReplayTest, FlacReader) { Replay("flac", FuzzFlacReader); }
+TEST(FuzzReplayTest, OggReader) { Replay("ogg", FuzzOggReader); }
+TEST(FuzzReplayTest, Mp4Reader) { Replay("mp4", FuzzMp4Reader); }
+TEST(FuzzReplayTest, AsfReader) { Replay("asf", FuzzAsfReader); }
 
 }  // namespace
 }  // namespace veltrane

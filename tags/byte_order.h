@@ -27,8 +27,14 @@ inline uint64_t LittleEndian(std::string_view bytes, size_t offset,
 inline uint16_t BigEndian16(std::string_view bytes, size_t offset) {
   return static_cast<uint16_t>(BigEndian(bytes, offset, 2));
 }
+inline uint32_t BigEndian24(std::string_view bytes, size_t offset) {
+  return static_cast<uint32_t>(BigEndian(bytes, offset, 3));
+}
 inline uint32_t BigEndian32(std::string_view bytes, size_t offset) {
   return static_cast<uint32_t>(BigEndian(bytes, offset, 4));
+}
+inline uint64_t BigEndian64(std::string_view bytes, size_t offset) {
+  return BigEndian(bytes, offset, 8);
 }
 inline uint16_t LittleEndian16(std::string_view bytes, size_t offset) {
   return static_cast<uint16_t>(LittleEndian(bytes, offset, 2));
