@@ -94,7 +94,7 @@ TEST_P(XspfParserTest, ReadsTracksAsPlayersWriteThem) {
                 "<location>second.mp3</location></track>\n"),
        {"first.mp3 |  |  |  | - | 6"}},
       {"extensions and other namespaces are passed over",
-       Playlist("<track xmlns:vlc=\"http://www.videolan.org/vlc/playlist/ns/0/\">"
+       Playlist("<track xmlns:vlc=\"http://www.videolan.org/vlc/ns/0/\">"
                 "<location>a.mp3</location><vlc:title>no</vlc:title>"
                 "<extension application=\"x\"><title>no</title></extension>"
                 "<title>yes</title></track>\n"
