@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/text_encoding.h"
 #include "tags/byte_order.h"
 #include "tags/tag_text.h"
 
@@ -213,8 +214,12 @@ void DecodeText(std::string_view body, std::string* field) {
     while (!body.empty()) {
       size_t end = std::min(body.find('\0'), body.size());
       std::string_view value = body.substr(0, end);
-      AddValue(encoding == 0 ? Latin1ToUtf8(value) : SanitisedUtf8(value),
-               field);
+      // Most texts are ASCII, which both encodings keep as it is.
+      if (IsAscii(value))
+        AddValue(std::string(value), field);
+      else
+        AddValue(encoding == 0 ? Latin1ToUtf8(value) : SanitisedUtf8(value),
+                 field);
       body.remove_prefix(std::min(end + 1, body.size()));
     }
   } else if (encoding == 1 || encoding == 2) {  // UTF-16 with BOM, UTF-16BE
