@@ -30,6 +30,9 @@ constexpr uint16_t kDataLength24 = 0x0001;
 // What a walk through the frames reads at once: the text frames that
 // follow a picture mostly fit in one such read.
 constexpr size_t kChunkSize = 4096;
+// A text frame larger than this holds no title: it is passed over rather
+// than read.
+constexpr uint64_t kMaxTextFrame = 1024 * 1024;
 
 struct TagHeader {
   uint8_t version;
@@ -324,7 +327,7 @@ void ReadFrames(TagStream& stream, const TagHeader& header, Id3v2Tag* tag) {
                           : BigEndian32(frame_header, 4);
     }
     if (!stream.MayHold(size)) return;
-    if (field == nullptr || !field->empty()) {
+    if (field == nullptr || !field->empty() || size > kMaxTextFrame) {
       if (!stream.Skip(size)) return;
       continue;
     }
