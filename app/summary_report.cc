@@ -154,12 +154,12 @@ void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
   const uint64_t playlist_length = playlist.Size();
   PlaylistReader reader(playlist);
 
-  std::string playlist_path_text = HtmlEscape(text_.ToUtf8(values.playlist_path));
+  std::string playlist_path_text =
+      HtmlEscape(text_.PlaylistTextToUtf8(values.playlist_path));
   Emit("<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>Playlist summary for ");
-  Emit(HtmlEscape(text_.ToUtf8(values.playlist_name)));
+  Emit(HtmlEscape(text_.PlaylistTextToUtf8(values.playlist_name)));
   Emit("</title>\r\n</head>\r\n<body>\r\n<h1><a href=\"");
-  Emit(FileUrl(text_.PathBytesForUrl(values.playlist_path), current_folder_,
-               paths_));
+  Emit(FileUrl(values.playlist_path, current_folder_, paths_));
   Emit("\">");
   Emit(playlist_path_text);
   Emit("</a></h1>\r\n<table border=1>\r\n"
@@ -226,6 +226,8 @@ bool SummaryReport::ReadSong(PlaylistReader& reader, uint64_t playlist_length,
   // An "#EXTINF" line that ends the playlist has no song.
   if (reader.AtEnd()) return false;
   reader.ReadLine(&entry_line_);
+  // From here on the entry is a path in the file system's own form.
+  if (!IsAscii(entry_line_)) entry_line_ = text_.PathOfEntry(entry_line_);
   ++line_number_;
   window_.UpdateProgress(reader.bytes_read(), playlist_length);
   song->entry_line_number = line_number_;
@@ -289,11 +291,7 @@ void SummaryReport::WriteSong(const PlaylistSong& playlist_song, bool shaded,
         break;
       }
       pending_.append("<a href=\"");
-      if (ascii_path || utf8_playlist_)
-        AppendFileUrl(song.path, current_folder_, paths_, &pending_);
-      else
-        AppendFileUrl(text_.PathBytesForUrl(song.path), current_folder_,
-                      paths_, &pending_);
+      AppendFileUrl(song.path, current_folder_, paths_, &pending_);
       pending_.append("\">");
       AppendPlaylistTextEscaped(song.path, ascii_path, &pending_);
       pending_.append("</a>");
@@ -348,7 +346,8 @@ void SummaryReport::AppendLocalLinkFromCache(std::string_view path) {
 }
 
 std::string SummaryReport::PlaylistText(std::string_view text) const {
-  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text) : text_.ToUtf8(text);
+  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text)
+                        : text_.PlaylistTextToUtf8(text);
 }
 
 void SummaryReport::AppendPlaylistTextEscaped(std::string_view text,

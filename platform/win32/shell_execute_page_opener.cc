@@ -4,6 +4,8 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "platform/win32/win32_unicode.h"
+
 namespace veltrane {
 
 ShellExecutePageOpener::ShellExecutePageOpener()
@@ -18,8 +20,8 @@ void ShellExecutePageOpener::OpenPage(const std::string& path,
                                       WindowHandle owner) {
   // Parameters and folder are empty texts, not null; the result is not
   // looked at.
-  ShellExecuteA(reinterpret_cast<HWND>(owner), "open", path.c_str(), "", "",
-                SW_SHOWMAXIMIZED);
+  ShellExecuteW(reinterpret_cast<HWND>(owner), L"open",
+                WideFromUtf8(path).c_str(), L"", L"", SW_SHOWMAXIMIZED);
 }
 
 }  // namespace veltrane
