@@ -34,24 +34,25 @@ veltrane="$W\\bin\\Veltrane.exe"
 
 # --- The library ------------------------------------------------------------
 music=$root/Музыка
-lists=$music/Списки 音楽
+lists="$music/Списки 音楽"
 # Three folders of 90 characters below the music: a song path of well over
 # 300 characters.
 part=$(printf 'Ωmega-%.0s' $(seq 15))
 deep=$music/$part/$part/$part
+latin=$root/Latin
 mkdir -p "$lists" "$music/Μουσική" "$music/Кино" "$music/音楽" \
-  "$music/🎵 Emoji" "$music/Latin" "$deep"
+  "$music/🎵 Emoji" "$latin" "$deep"
 # Each song has its own size, so that a row shows which file was opened.
 song "$music/Μουσική/Ελληνικά τραγούδια.mp3" 101000 'Ta paidia' 'Hatzidakis' ''
 song "$music/Кино/Группа крови.mp3" 102000 'Gruppa krovi' 'Kino' ''
 song "$music/音楽/坂本龍一 戦場のメリークリスマス.mp3" 103000 'Merry' 'Sakamoto' ''
 song "$music/🎵 Emoji/🎸 Guitar 🎶.mp3" 104000 'Guitar' 'Emoji' ''
 # The tag in the ANSI code page, as ID3v1 tags are.
-song "$music/Latin/Café Björk Ü.mp3" 105000 $'Caf\xe9' $'Bj\xf6rk' ''
+song "$latin/Café Björk Ü.mp3" 105000 $'Caf\xe9' $'Bj\xf6rk' ''
 # What the UTF-8 bytes of "Café" spell in Windows-1252: an ANSI reading
 # of the playlist would open this one.
-song "$music/Latin/CafÃ©.mp3" 106000 'Wrong' 'Wrong' ''
-song "$music/Latin/Café.mp3" 107000 'Right' 'Right' ''
+song "$latin/CafÃ©.mp3" 106000 'Wrong' 'Wrong' ''
+song "$latin/Café.mp3" 107000 'Right' 'Right' ''
 song "$deep/deep song 🎵.mp3" 108000 'Deep' 'Deep' ''
 
 # The entries, relative to the playlists' folder, with Windows separators.
@@ -60,8 +61,8 @@ entries=(
   '..\Кино\Группа крови.mp3'
   '..\音楽\坂本龍一 戦場のメリークリスマス.mp3'
   '..\🎵 Emoji\🎸 Guitar 🎶.mp3'
-  '..\Latin\Café Björk Ü.mp3'
-  '..\Latin\Café.mp3'
+  '..\..\Latin\Café Björk Ü.mp3'
+  '..\..\Latin\Café.mp3'
   "..\\$part\\$part\\$part\\deep song 🎵.mp3"
   '..\Кино\нет такого.mp3'
 )
@@ -77,9 +78,14 @@ playlist '' >"$lists/utf8.m3u"
 playlist $'\xef\xbb\xbf' >"$lists/bom.m3u"
 playlist '' >"$lists/list.m3u8"
 playlist '' >"$lists/音楽 🎵.m3u"
-# Windows-1252: only names the code page holds.
-printf '%s\r\n' '#EXTM3U' $'#EXTINF:62,Caf\xe9' $'..\\Latin\\Caf\xe9 Bj\xf6rk \xdc.mp3' \
-  '#EXTINF:63,plain' '..\Latin\Café.mp3' >"$lists/cp1252.m3u"
+# Windows-1252, but for one entry in UTF-8: each text is read as what it
+# is. Only names the code page holds.
+cp1252_playlist() {  # FOLDER_OF_THE_SONGS
+  printf '%s\r\n' '#EXTM3U' $'#EXTINF:62,Caf\xe9' "$1"$'Caf\xe9 Bj\xf6rk \xdc.mp3' \
+    '#EXTINF:63,plain' "$1"'Café.mp3'
+}
+cp1252_playlist '..\..\Latin\' >"$lists/cp1252.m3u"
+cp1252_playlist '' >"$latin/cp1252.m3u"
 # A playlist deep down, its page written there too.
 printf '%s\r\n' '#EXTINF:64,deep' 'deep song 🎵.mp3' >"$deep/deep.m3u"
 
@@ -107,14 +113,17 @@ sys.exit(1 if bad or not links else 0)
 PY
 }
 
+# The Windows path of a file below the test's folder.
+windows_path() { local below=${1#"$root"}; printf '%s' "$W${below//\//\\}"; }
 # windows_page PLAYLIST_LINUX_PATH PAGE_LINUX_PATH: runs Veltrane.exe on it
 # and keeps the page's rows.
 windows_page() {
   local windows_path
-  windows_path=$("$wine_exec" winepath -w "$1" 2>/dev/null | tr -d '\r')
+  windows_path=$(windows_path "$1")
   rm -f "$2"
   run 0 "$veltrane" "$windows_path"
   [ -f "$2" ] || { fail "no page for $windows_path: $(cat "$root/err")"; return 1; }
+  cp "$2" "$root/windows.htm"
   links_match "$2"
   rows "$2" | comparable 'C:/veltrane-unicode' >"$root/windows.rows"
 }
@@ -148,21 +157,25 @@ for list in utf8.m3u bom.m3u list.m3u8 '音楽 🎵.m3u'; do
   grep -q 'Right</td>' "$root/windows.rows" ||
     fail "$list: Café.mp3 was not the file opened"
 done
-grep -qF '<title>Playlist summary for 音楽 🎵.m3u</title>' "$lists/音楽 🎵.htm" ||
-  fail "the page's title lacks the playlist's name"
-grep -qF '<h1><a href="file:///C:/veltrane-unicode/%D0%9C%D1%83%D0%B7%D1%8B%D0%BA%D0%B0/' \
-  "$lists/音楽 🎵.htm" || fail "the heading's link is not the UTF-8 path"
+expect_in "$root/windows.htm" '<title>Playlist summary for 音楽 🎵.m3u</title>'
+expect_in "$root/windows.htm" '<h1><a href="file:///C:/veltrane-unicode/%D0%9C%D1%83%D0%B7%D1%8B%D0%BA%D0%B0/%D0%A1%D0%BF%D0%B8%D1%81%D0%BA%D0%B8%20%E9%9F%B3%E6%A5%BD/%E9%9F%B3%E6%A5%BD%20%F0%9F%8E%B5.m3u">C:\veltrane-unicode\Музыка\Списки 音楽\音楽 🎵.m3u</a></h1>'
 expect_in "$root/err" 'нет такого.mp3'
 
-# Windows-1252: the ANSI code page on Windows; the Linux program reads the
-# same bytes as file names, so it gets files named in them.
-windows_page "$lists/cp1252.m3u" "$lists/cp1252.htm"
-grep -q 'missing' "$root/windows.rows" && fail "cp1252.m3u: a row is missing"
-grep -qF '<td>Café</td><td>Björk</td>' "$lists/cp1252.htm" ||
-  fail "cp1252.m3u: the tag was not read in the code page"
-ln -s 'Café Björk Ü.mp3' "$music/Latin/"$'Caf\xe9 Bj\xf6rk \xdc.mp3'
-linux_page "$lists/cp1252.m3u" "$lists/cp1252.htm"
-rm "$music/Latin/"$'Caf\xe9 Bj\xf6rk \xdc.mp3'
+# Windows-1252: the ANSI code page on Windows. The Linux program reads the
+# same bytes as file names, so it gets a file named in them; it shows a
+# path of a folder in UTF-8 and an entry in Windows-1252 as Windows-1252
+# throughout, so the comparison takes a playlist in an ASCII folder.
+for list in "$lists/cp1252.m3u" "$latin/cp1252.m3u"; do
+  windows_page "$list" "${list%.*}.htm"
+  grep -q 'missing' "$root/windows.rows" && fail "$list: a row is missing"
+  grep -q 'Right</td>' "$root/windows.rows" ||
+    fail "$list: Café.mp3 was not the file opened"
+  grep -qE 'Björk</td><td[^>]*>Café</td>' "$root/windows.rows" ||
+    fail "$list: the tag was not read in the code page"
+done
+ln -s 'Café Björk Ü.mp3' "$latin/"$'Caf\xe9 Bj\xf6rk \xdc.mp3'
+linux_page "$latin/cp1252.m3u" "$latin/cp1252.htm"
+rm "$latin/"$'Caf\xe9 Bj\xf6rk \xdc.mp3'
 same_rows cp1252.m3u
 
 # A playlist and its page past MAX_PATH.
