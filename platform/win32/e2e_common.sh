@@ -15,6 +15,15 @@ run() {
 expect_in() {  # FILE TEXT
   grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"
 }
+# wait_for_text FILE TEXT: for a program that runs apart, until FILE holds
+# TEXT.
+wait_for_text() {
+  for _ in $(seq 100); do
+    grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "$(basename "$1") lacks: $2"
+}
 reg_value() {  # KEY: the default value as reg.exe shows it, or nothing
   "$wine_exec" reg query "$1" /ve 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *(Default) *REG_SZ *//p'

@@ -8,6 +8,19 @@
 
 namespace veltrane {
 
+namespace {
+
+// The shell opens no path of MAX_PATH characters or more: such a page is
+// handed over by its 8.3 form, where the volume keeps one.
+std::wstring PathForTheShell(const std::string& path) {
+  std::wstring wide = WideFromUtf8(path);
+  if (wide.size() < MAX_PATH) return wide;
+  std::wstring short_path = ShortPath(path);
+  return short_path.empty() ? wide : short_path;
+}
+
+}  // namespace
+
 ShellExecutePageOpener::ShellExecutePageOpener()
     : com_initialized_(SUCCEEDED(CoInitializeEx(
           nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
@@ -21,7 +34,7 @@ void ShellExecutePageOpener::OpenPage(const std::string& path,
   // Parameters and folder are empty texts, not null; the result is not
   // looked at.
   ShellExecuteW(reinterpret_cast<HWND>(owner), L"open",
-                WideFromUtf8(path).c_str(), L"", L"", SW_SHOWMAXIMIZED);
+                PathForTheShell(path).c_str(), L"", L"", SW_SHOWMAXIMIZED);
 }
 
 }  // namespace veltrane

@@ -30,14 +30,6 @@ opened=$root/tools/opened.txt
 # shellcheck source=platform/win32/e2e_common.sh
 . "$here/e2e_common.sh"
 
-wait_for_open() {  # N: until the page's handler has been started N times
-  for _ in $(seq 100); do
-    [ "$(wc -l <"$opened" 2>/dev/null || echo 0)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the page was not opened"
-}
-
 song "$root/Music/Lists/sub/a.mp3" 3456789 'Song <A>' 'Art & Co' 'Alb"um'
 song "$root/Music/Songs/b.mp3" 1572864
 song "$root/Music/Songs/c d.mp3" 2560 $'Caf\xe9' 'Cee' ''
@@ -95,8 +87,7 @@ expect_in "$page" '<tr><th>Totals:</th><th>6 songs</th><th></th><th>1:13:46</th>
 grep -q $'\r$' "$page" || fail "page lines do not end in CR LF"
 expect_in "$root/err" 'line 11 of the playlist: cannot open'
 # Handed to the shell's "open", maximised (SW_SHOWMAXIMIZED is 3).
-wait_for_open 1
-expect_in "$opened" "3 \"$W\\Music\\Lists\\mix.htm\""
+wait_for_text "$opened" "3 \"$W\\Music\\Lists\\mix.htm\""
 
 # The same songs through the Linux program give the same rows.
 if [ -x "${VELTRANE_LINUX_BUILD:-}/veltrane" ]; then

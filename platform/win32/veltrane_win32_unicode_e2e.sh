@@ -26,11 +26,20 @@ fi
 root=$WINEPREFIX/drive_c/veltrane-unicode
 W='C:\veltrane-unicode'
 rm -rf "$root"
-mkdir -p "$root/bin"
-cp "$build/Veltrane.exe" "$root/bin/"
-veltrane="$W\\bin\\Veltrane.exe"
+# The program in a folder outside the code page as well.
+program_folder='Программы 程序 🎵'
+mkdir -p "$root/$program_folder" "$root/tools"
+cp "$build/Veltrane.exe" "$root/$program_folder/"
+cp "$build/platform/win32/test_programs/record_open.exe" \
+  "$build/platform/win32/test_programs/shell_verb.exe" "$root/tools/"
+veltrane="$W\\$program_folder\\Veltrane.exe"
+opened=$root/tools/opened.txt
 # shellcheck source=platform/win32/e2e_common.sh
 . "$here/e2e_common.sh"
+# The page's handler records how the shell started it.
+reg_add 'HKCR\.htm' VeltraneTestPage
+reg_add 'HKCR\VeltraneTestPage\shell\open\command' \
+  "\"$W\\tools\\record_open.exe\" \"%1\""
 
 # --- The library ------------------------------------------------------------
 music=$root/Музыка
@@ -160,6 +169,23 @@ done
 expect_in "$root/windows.htm" '<title>Playlist summary for 音楽 🎵.m3u</title>'
 expect_in "$root/windows.htm" '<h1><a href="file:///C:/veltrane-unicode/%D0%9C%D1%83%D0%B7%D1%8B%D0%BA%D0%B0/%D0%A1%D0%BF%D0%B8%D1%81%D0%BA%D0%B8%20%E9%9F%B3%E6%A5%BD/%E9%9F%B3%E6%A5%BD%20%F0%9F%8E%B5.m3u">C:\veltrane-unicode\Музыка\Списки 音楽\音楽 🎵.m3u</a></h1>'
 expect_in "$root/err" 'нет такого.mp3'
+wait_for_text "$opened" "3 \"$W\\Музыка\\Списки 音楽\\音楽 🎵.htm\""
+
+# The verb, added by the program from its folder and run by the shell on a
+# playlist: the command holds both paths whole.
+verb='HKCR\m3ufile\shell\Generate Playlist'
+reg_add 'HKCR\.m3u' m3ufile
+reg_delete "$verb"
+run 0 "$veltrane" /a
+"$wine_exec" reg export "$verb\\command" "$W\\verb.reg" /y >/dev/null 2>&1
+command=$(iconv -f UTF-16 -t UTF-8 "$root/verb.reg" | tr -d '\r' |
+  sed -n 's/^@="\(.*\)"$/\1/p' | sed 's/\\"/"/g; s/\\\\/\\/g')
+[ "$command" = "\"$veltrane\" \"%1\"" ] || fail "/a wrote the verb $command"
+rm -f "$lists/音楽 🎵.htm"
+run 0 "$root/tools/shell_verb.exe" "Generate Playlist" \
+  "$W\\Музыка\\Списки 音楽\\音楽 🎵.m3u"
+[ -f "$lists/音楽 🎵.htm" ] || fail "the verb wrote no page"
+run 0 "$veltrane" /r
 
 # Windows-1252: the ANSI code page on Windows. The Linux program reads the
 # same bytes as file names, so it gets a file named in them; it shows a
@@ -178,8 +204,18 @@ linux_page "$latin/cp1252.m3u" "$latin/cp1252.htm"
 rm "$latin/"$'Caf\xe9 Bj\xf6rk \xdc.mp3'
 same_rows cp1252.m3u
 
-# A playlist and its page past MAX_PATH.
+# A playlist and its page past MAX_PATH. The shell takes such a page by
+# its 8.3 form.
+pages_opened=$(wc -l <"$opened")
 compare "$deep/deep.m3u" 0
+for _ in $(seq 100); do
+  [ "$(wc -l <"$opened")" -gt "$pages_opened" ] && break
+  sleep 0.1
+done
+short_page=$(sed -n "$((pages_opened + 1))s/^3 \"\(.*\)\"\$/\1/p" "$opened")
+[ -n "$short_page" ] &&
+  [ "$("$wine_exec" winepath -u "$short_page" 2>/dev/null)" -ef "$deep/deep.htm" ] ||
+  fail "the long page was not opened: ${short_page:-nothing}"
 
 # The demo and a generated library, as the project's generator writes them.
 "$linux_build/make_library" "$root/demo" --demo >/dev/null ||

@@ -192,14 +192,8 @@ int32_t Win32DialogHost::GetSaveFileName(OpenFileNameRecord* record) {
 uint32_t Win32DialogHost::GetShortPathName(const std::string& long_path,
                                            char* buffer,
                                            uint32_t buffer_length) {
-  const std::wstring path = WidePath(long_path);
-  DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (size == 0) return 0;
-  std::wstring short_path(size, L'\0');
-  DWORD length = GetShortPathNameW(path.c_str(), short_path.data(), size);
-  if (length == 0 || length >= size) return 0;
-  short_path.resize(length);
-  std::string text = Utf8FromWide(WithoutExtendedPrefix(short_path));
+  std::string text = Utf8FromWide(ShortPath(long_path));
+  if (text.empty()) return 0;
   const uint32_t needed = static_cast<uint32_t>(text.size() + 1);
   if (needed > buffer_length) return needed;
   std::memcpy(buffer, text.c_str(), needed);

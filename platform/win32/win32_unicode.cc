@@ -76,4 +76,15 @@ std::wstring WithoutExtendedPrefix(std::wstring_view path) {
   return std::wstring(path);
 }
 
+std::wstring ShortPath(std::string_view utf8_path) {
+  const std::wstring path = WidePath(utf8_path);
+  DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (size == 0) return L"";
+  std::wstring short_path(size, L'\0');
+  DWORD length = GetShortPathNameW(path.c_str(), short_path.data(), size);
+  if (length == 0 || length >= size) return L"";
+  short_path.resize(length);
+  return WithoutExtendedPrefix(short_path);
+}
+
 }  // namespace veltrane

@@ -1,6 +1,6 @@
 // The core's texts are UTF-8; the wide Windows functions take UTF-16. Every
 // conversion between the two, and between UTF-8 and the ANSI code page,
-// goes through here.
+// goes through here, and so do the forms a path takes for those functions.
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_UNICODE_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_UNICODE_H_
 
@@ -26,6 +26,10 @@ std::wstring WidePath(std::string_view utf8_path);
 
 // A path as the user knows it: without the "\\?\" or "\\?\UNC\" prefix.
 std::wstring WithoutExtendedPrefix(std::wstring_view path);
+
+// The 8.3 form of a path of any length (GetShortPathNameW), without the
+// prefix; empty for a missing file or where the volume keeps no 8.3 names.
+std::wstring ShortPath(std::string_view utf8_path);
 
 }  // namespace veltrane
 
