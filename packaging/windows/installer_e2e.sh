@@ -24,8 +24,8 @@ uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Veltrane'
 verb='HKCR\m3ufile\shell\Generate Playlist'
 
 # The prefix's files and registry, less what Wine itself keeps changing:
-# temporary files, its caches, the registry's time stamps, and the
-# hardware state under HKLM\System.
+# temporary files, its caches, the registry's time stamps, its own
+# settings (Software\Wine) and the hardware state under HKLM\System.
 snapshot() {  # NAME
   (cd "$WINEPREFIX/drive_c" &&
     find . -path ./windows -prune -o -path '*/Temp' -prune -o \
@@ -35,7 +35,9 @@ snapshot() {  # NAME
     "$wine_exec" reg export "$hive\\Software" "C:\\veltrane-$1-$hive.reg" /y \
       >/dev/null 2>&1 || fail "reg export $hive"
     iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/veltrane-$1-$hive.reg" |
-      tr -d '\r' | grep -v '^#time=' >"$root/$1.$hive"
+      tr -d '\r' | grep -v '^#time=' |
+      awk '/^\[/ { wine = index($0, "\\Software\\Wine") > 0 } !wine' \
+        >"$root/$1.$hive"
     rm -f "$WINEPREFIX/drive_c/veltrane-$1-$hive.reg"
   done
 }

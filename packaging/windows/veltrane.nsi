@@ -127,4 +127,9 @@ Section "Uninstall"
     RMDir "$2"
   ${EndIf}
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ; The user's own list of installed programs, made for this one. (The
+  ; system's list stays, empty or not.)
+  ${If} $MultiUser.InstallMode == "CurrentUser"
+    DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+  ${EndIf}
 SectionEnd
