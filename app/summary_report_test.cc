@@ -272,7 +272,8 @@ TEST_F(SummaryReportTest, EntriesOpenInTheFileSystemsOwnForm) {
     SummaryReport report{files, text_, kPosixPaths, progress_, messages_, tags};
     report.WriteSummary(
         {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
-    std::vector<std::string> rows = Rows(Lines(files.Contents("/music/rock.htm")));
+    std::vector<std::string> rows =
+        Rows(Lines(files.Contents("/music/rock.htm")));
     ASSERT_EQ(2u, rows.size());
     EXPECT_NE(std::string::npos,
               rows[0].find("<a href=\"" + c.link +

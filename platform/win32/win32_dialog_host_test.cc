@@ -124,8 +124,10 @@ TEST(Win32DialogHostShortPathTest, AnyNameAndAnyLength) {
   const std::string folder = Utf8FromWide(temp) + "veltrane-short-" +
                              std::to_string(GetCurrentProcessId()) + "\\";
   const std::string inner =
-      folder + "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0 " + std::string(200, 'x');
-  const std::string path = inner + "\\\xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5.m3u";
+      folder + "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0 " +
+      std::string(200, 'x');
+  const std::string path =
+      inner + "\\\xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5.m3u";
   ASSERT_TRUE(CreateDirectoryW(WidePath(folder).c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW(WidePath(inner).c_str(), nullptr));
   HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -140,7 +142,8 @@ TEST(Win32DialogHostShortPathTest, AnyNameAndAnyLength) {
   ASSERT_GT(length, 0u);
   ASSERT_LT(length, sizeof buffer);
   std::string short_path(buffer, length);
-  EXPECT_EQ(short_path.substr(0, 3), folder.substr(0, 3)) << "no \\\\?\\ prefix";
+  EXPECT_EQ(short_path.substr(0, 3), folder.substr(0, 3))
+      << "no \\\\?\\ prefix";
   EXPECT_LT(short_path.size(), path.size());
   EXPECT_TRUE(files.IsSameFile(short_path, path)) << short_path;
   EXPECT_EQ(host.GetShortPathName(path, buffer, length), length + 1);

@@ -34,9 +34,8 @@ long Win32Registry::OpenKeyForReading(const std::string& path,
   *key = 0;
   if (!IsKeyPath(path)) return ERROR_BAD_PATHNAME;
   HKEY opened = nullptr;
-  LONG result =
-      RegOpenKeyExW(HKEY_CLASSES_ROOT, WideFromUtf8(path).c_str(), 0, KEY_READ,
-                    &opened);
+  LONG result = RegOpenKeyExW(HKEY_CLASSES_ROOT, WideFromUtf8(path).c_str(), 0,
+                              KEY_READ, &opened);
   *key = result == ERROR_SUCCESS ? FromHandle(opened) : 0;
   return result;
 }
@@ -85,9 +84,10 @@ long Win32Registry::CreateKey(const std::string& path, RegistryKey* key) {
 long Win32Registry::SetDefaultValue(RegistryKey key, const std::string& text) {
   // REG_SZ data is stored with its NUL.
   std::wstring wide = WideFromUtf8(text);
-  return RegSetValueExW(ToHandle(key), L"", 0, REG_SZ,
-                        reinterpret_cast<const BYTE*>(wide.c_str()),
-                        static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+  return RegSetValueExW(
+      ToHandle(key), L"", 0, REG_SZ,
+      reinterpret_cast<const BYTE*>(wide.c_str()),
+      static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
 long Win32Registry::DeleteKeyTree(const std::string& path) {

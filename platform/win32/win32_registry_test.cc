@@ -113,7 +113,8 @@ TEST_F(Win32RegistryTest, TheCreatedKeyTakesValuesAndSubkeys) {
 // whole, in UTF-16, and come back as the UTF-8 they were given.
 TEST_F(Win32RegistryTest, TextsOutsideTheCodePageSurvive) {
   const std::string name =
-      root_ + "\\\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0 \xF0\x9F\x8E\xB5";
+      root_ +
+      "\\\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0 \xF0\x9F\x8E\xB5";
   const std::string value =
       "\"C:\\\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE\\"
       "\xE9\x9F\xB3\xE6\xA5\xBD\\Veltrane.exe\" \"%1\"";
