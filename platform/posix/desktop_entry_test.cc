@@ -82,14 +82,24 @@ class DesktopEntryNotifierTest : public ::testing::Test {
     return names;
   }
 
+  static XdgFolders FoldersIn(const TemporaryFolder& temp) {
+    XdgFolders folders;
+    folders.data_home = temp / "share";
+    folders.config_home = temp / "config";
+    folders.config_dirs = {temp / "etc"};
+    folders.data_dirs = {temp / "system"};
+    return folders;
+  }
+
   TemporaryFolder temp_;
+  const XdgFolders folders_ = FoldersIn(temp_);
   const std::string applications_ = temp_ / "share/applications";
   const std::string entry_path_ =
       applications_ + "/" + kGeneratePlaylistEntryName;
   MemoryRegistry registry_;
   FileAssociation associations_{registry_};
   RecordedWarnings messages_;
-  DesktopEntryNotifier notifier_{registry_, messages_, applications_};
+  DesktopEntryNotifier notifier_{registry_, messages_, folders_};
 };
 
 TEST_F(DesktopEntryNotifierTest, EntryFollowsTheVerb) {
@@ -106,7 +116,9 @@ TEST_F(DesktopEntryNotifierTest, EntryFollowsTheVerb) {
             "Comment=Write an HTML summary of the playlist and open it\n"
             "Icon=veltrane\n"
             "Exec=\"/opt/my apps/veltrane\" %f\n"
-            "MimeType=audio/x-mpegurl;audio/mpegurl;\n"
+            "MimeType=audio/x-mpegurl;audio/mpegurl;"
+            "application/vnd.apple.mpegurl;audio/x-scpls;"
+            "application/xspf+xml;\n"
             "NoDisplay=true\n"
             "Terminal=false\n");
   struct stat status;
@@ -194,12 +206,14 @@ TEST_F(DesktopEntryNotifierTest, FailuresAreWarningsAndChangeNothing) {
   std::filesystem::create_directories(applications_);
   WriteWholeFile(entry_path_, "as it was");
   BrokenStore broken;
-  DesktopEntryNotifier notifier(broken, messages_, applications_);
+  DesktopEntryNotifier notifier(broken, messages_, folders_);
   notifier.VerbsChanged();
   EXPECT_EQ(ReadWholeFile(entry_path_), "as it was");
 
   WriteWholeFile(temp_ / "not a folder", "");
-  DesktopEntryNotifier blocked(registry_, messages_, temp_ / "not a folder");
+  XdgFolders blocked_folders = folders_;
+  blocked_folders.data_home = temp_ / "not a folder";
+  DesktopEntryNotifier blocked(registry_, messages_, blocked_folders);
   blocked.VerbsChanged();
 
   ASSERT_EQ(messages_.warnings.size(), 2u);
