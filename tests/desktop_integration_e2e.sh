@@ -17,7 +17,7 @@
 # that the checks need is missing.
 set -u
 
-program=$(readlink -f "${1:?usage: $0 veltrane file_manager_launch}")
+built=$(readlink -f "${1:?usage: $0 veltrane file_manager_launch}")
 launch=$(readlink -f "${2:?usage: $0 veltrane file_manager_launch}")
 for tool in xdg-mime gio desktop-file-validate update-desktop-database xmllint; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
@@ -25,6 +25,10 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The program sits where each file manager's quoting has work to do.
+program="$work/my progs/it's \$HOME \`x\` ü/veltrane"
+mkdir -p "${program%/veltrane}"
+cp "$built" "$program"
 
 # Nothing of the machine's own desktop takes part.
 unset DISPLAY WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_MENU_PREFIX \

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,25 @@ TEST(DesktopExecFromCommandTest, QuotesByTheDesktopEntryRules) {
     std::string exec;
     EXPECT_FALSE(DesktopExecFromCommand(command, &exec)) << command;
   }
+}
+
+TEST(ProgramOfExecTest, UndoesTheQuoting) {
+  const char* programs[] = {
+      "/usr/bin/veltrane",
+      "/home/u/My Programs/veltrane",
+      "/opt/odd $name `x` 100%\\dir/it's/veltrane",
+  };
+  for (const char* program : programs) {
+    std::string exec;
+    ASSERT_TRUE(DesktopExecFromCommand(
+        "\"" + std::string(program) + "\" \"%1\"", &exec));
+    EXPECT_EQ(ProgramOfExec(exec), program) << exec;
+  }
+  // A verb's command cannot hold a double quote; an Exec value can.
+  EXPECT_EQ(ProgramOfExec("\"/opt/\\\\\"q\\\\\"/veltrane\" %f"),
+            "/opt/\"q\"/veltrane");
+  EXPECT_EQ(ProgramOfExec("veltrane %f"), "veltrane");
+  EXPECT_EQ(ProgramOfExec("   "), "");
 }
 
 class RecordedWarnings : public Messages {
@@ -191,6 +211,98 @@ TEST_F(DesktopEntryNotifierTest, EntryIsValidAndListedForPlaylists) {
   EXPECT_NE(cache.find("audio/mpegurl=veltrane-generate-playlist.desktop;"),
             std::string::npos)
       << cache;
+}
+
+// Every file and folder below the temporary folder, as paths below it.
+std::vector<std::string> Tree(const TemporaryFolder& temp) {
+  std::vector<std::string> paths;
+  for (const auto& item :
+       std::filesystem::recursive_directory_iterator(temp.path())) {
+    paths.push_back(item.path().string().substr(temp.path().size()));
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0;
+}
+
+TEST_F(DesktopEntryNotifierTest, EveryFileManagerGetsTheActionAndLosesIt) {
+  // A user with folders of their own and a player chosen by the system.
+  std::filesystem::create_directories(temp_ / "config");
+  std::filesystem::create_directories(temp_ / "system/applications");
+  WriteWholeFile(temp_ / "system/applications/player.desktop",
+                 "[Desktop Entry]\nType=Application\nName=P\nExec=p %U\n"
+                 "MimeType=audio/x-mpegurl;\n");
+  std::filesystem::create_directories(applications_);
+  std::vector<std::string> before = Tree(temp_);
+
+  AddVerb("\"/opt/it's mine/veltrane\" \"%1\"");
+  notifier_.VerbsChanged();
+  EXPECT_EQ(messages_.warnings, std::vector<std::string>{});
+  const struct {
+    std::string path;
+    mode_t mode;
+    const char* command;
+  } pieces[] = {
+      {temp_ / "share/kio/servicemenus/veltrane-generate-playlist.desktop",
+       0755, "Exec=\"/opt/it's mine/veltrane\" %f\n"},
+      {temp_ / "share/nemo/actions/veltrane-generate-playlist.nemo_action",
+       0644, "Exec='/opt/it'\\\\''s mine/veltrane' %F\n"},
+      {temp_ / "share/nautilus/scripts/Generate Playlist", 0755,
+       "'/opt/it'\\''s mine/veltrane' \"$playlist\""},
+      {temp_ / "config/caja/scripts/Generate Playlist", 0755,
+       "'/opt/it'\\''s mine/veltrane' \"$playlist\""},
+      {temp_ / "config/Thunar/uca.xml", 0644,
+       "<command>'/opt/it'\\''s mine/veltrane' %f</command>"},
+      {temp_ / "config/mimeapps.list", 0644,
+       "audio/x-mpegurl=player.desktop\n"},
+  };
+  for (const auto& piece : pieces) {
+    EXPECT_EQ(Mode(piece.path), piece.mode) << piece.path;
+    EXPECT_NE(ReadWholeFile(piece.path).find(piece.command), std::string::npos)
+        << piece.path << ":\n"
+        << ReadWholeFile(piece.path);
+  }
+
+  associations_.Delete(".m3u", "audio/x-mpegurl", "Generate Playlist");
+  notifier_.VerbsChanged();
+  EXPECT_EQ(messages_.warnings, std::vector<std::string>{});
+  std::vector<std::string> after = Tree(temp_);
+  std::erase(after, "/share/applications/mimeinfo.cache");
+  std::erase(after, "/share/veltrane");
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(DesktopEntryNotifierTest, AFileOfSomeoneElseStays) {
+  const std::string script = temp_ / "share/nautilus/scripts/Generate Playlist";
+  std::filesystem::create_directories(temp_ / "share/nautilus/scripts");
+  WriteWholeFile(script, "#!/bin/sh\necho mine\n");
+  AddVerb("\"/usr/bin/veltrane\" \"%1\"");
+  notifier_.VerbsChanged();
+  associations_.Delete(".m3u", "audio/x-mpegurl", "Generate Playlist");
+  notifier_.VerbsChanged();
+  EXPECT_EQ(ReadWholeFile(script), "#!/bin/sh\necho mine\n");
+  ASSERT_EQ(messages_.warnings.size(), 1u);
+  EXPECT_EQ(messages_.warnings[0],
+            "The Generate Playlist script of Nautilus was not updated: " +
+                script + " is not Veltrane's and was left as it is.");
+}
+
+TEST_F(DesktopEntryNotifierTest, AnEntryWhoseProgramIsGoneIsNoticed) {
+  EXPECT_EQ(MissingEntryProgram(applications_), "");
+  const std::string program = temp_ / "bin dir/veltrane";
+  std::filesystem::create_directories(temp_ / "bin dir");
+  WriteWholeFile(program, "");
+  AddVerb("\"" + program + "\" \"%1\"");
+  notifier_.VerbsChanged();
+  EXPECT_EQ(MissingEntryProgram(applications_), "");
+  std::filesystem::remove(program);
+  EXPECT_EQ(MissingEntryProgram(applications_), program);
+  EXPECT_NE(MissingEntryProgramNotice(program).find("veltrane /r"),
+            std::string::npos);
 }
 
 class BrokenStore : public MemoryRegistry {
