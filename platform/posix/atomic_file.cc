@@ -73,7 +73,8 @@ bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode,
   if (keep_mode && stat(target.c_str(), &status) == 0)
     mode = status.st_mode & 07777;
   size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+  std::string folder =
+      slash == std::string::npos ? "." : target.substr(0, slash);
   std::string base = target.substr(slash + 1);
   std::string temporary = folder + "/." + base + ".new-XXXXXX";
   int file = mkostemp(temporary.data(), O_CLOEXEC);

@@ -19,9 +19,8 @@ bool FitsAValue(const std::string& desktop_id) {
 }
 
 bool IsPinned(const DesktopChanges& changes, const std::string& mime_type) {
-  return std::any_of(
-      changes.pins.begin(), changes.pins.end(),
-      [&](const auto& pin) { return pin.first == mime_type; });
+  return std::any_of(changes.pins.begin(), changes.pins.end(),
+                     [&](const auto& pin) { return pin.first == mime_type; });
 }
 
 bool HasLine(const std::string& text, const std::string& mime_type,
@@ -57,9 +56,7 @@ void AddDefaultApplicationLine(std::string* text, const std::string& mime_type,
   if (header != lines.end()) {
     header_end = header->end;
   } else {
-    *group_prefix = text->empty()              ? ""
-                    : text->back() == '\n' ? "\n"
-                                           : "\n\n";
+    *group_prefix = text->empty() ? "" : text->back() == '\n' ? "\n" : "\n\n";
     *text += *group_prefix + kDefaultApplicationsHeader;
     header_end = text->size();
     *text += "\n";
@@ -95,16 +92,16 @@ bool RemoveAddedGroup(std::string* text, const std::string& group_prefix) {
         line.group != kDefaultApplicationsGroup) {
       continue;
     }
-    bool empty = i + 1 == lines.size() ||
-                 lines[i + 1].kind == KeyFileLine::kGroup;
+    bool empty =
+        i + 1 == lines.size() || lines[i + 1].kind == KeyFileLine::kGroup;
     // The header as it was written: alone on its line, with the line break
     // after it and the prefix in front.
-    bool as_added =
-        text->compare(line.begin, line.end - line.begin,
-                      kDefaultApplicationsHeader) == 0 &&
-        line.end < text->size() && line.begin >= group_prefix.size() &&
-        text->compare(line.begin - group_prefix.size(), group_prefix.size(),
-                      group_prefix) == 0;
+    bool as_added = text->compare(line.begin, line.end - line.begin,
+                                  kDefaultApplicationsHeader) == 0 &&
+                    line.end < text->size() &&
+                    line.begin >= group_prefix.size() &&
+                    text->compare(line.begin - group_prefix.size(),
+                                  group_prefix.size(), group_prefix) == 0;
     if (empty && as_added) {
       size_t begin = line.begin - group_prefix.size();
       text->erase(begin, line.end + 1 - begin);

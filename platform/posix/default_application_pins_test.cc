@@ -15,8 +15,7 @@ TEST(DefaultApplicationLineTest, TakingPinsOutGivesBackEveryByte) {
     const char* text;
     const char* pinned;  // with the pin of audio/x-mpegurl alone
   } cases[] = {
-      {"no file", "",
-       "[Default Applications]\naudio/x-mpegurl=p.desktop\n"},
+      {"no file", "", "[Default Applications]\naudio/x-mpegurl=p.desktop\n"},
       {"no line break at the end", "# mine",
        "# mine\n\n[Default Applications]\naudio/x-mpegurl=p.desktop\n"},
       {"other groups", "[Added Associations]\ntext/plain=e.desktop;\n",
@@ -42,8 +41,8 @@ TEST(DefaultApplicationLineTest, TakingPinsOutGivesBackEveryByte) {
                               &added_group, &prefix);
     EXPECT_EQ(text, c.pinned) << c.what;
     EXPECT_TRUE(HasDefaultApplicationKey(text, "audio/x-mpegurl")) << c.what;
-    AddDefaultApplicationLine(&text, "audio/x-scpls", "q.desktop",
-                              &added_group, &prefix);
+    AddDefaultApplicationLine(&text, "audio/x-scpls", "q.desktop", &added_group,
+                              &prefix);
     EXPECT_TRUE(HasDefaultApplicationKey(text, "audio/x-scpls")) << c.what;
 
     EXPECT_TRUE(
@@ -63,8 +62,8 @@ TEST(DefaultApplicationLineTest, WhatTheUserChangedStays) {
   std::string text;
   bool added_group = false;
   std::string prefix;
-  AddDefaultApplicationLine(&text, "audio/x-mpegurl", "p.desktop",
-                            &added_group, &prefix);
+  AddDefaultApplicationLine(&text, "audio/x-mpegurl", "p.desktop", &added_group,
+                            &prefix);
   // The user chose another player, then added a line of their own.
   std::string changed = "[Default Applications]\naudio/x-mpegurl=vlc.desktop\n";
   text = changed;
@@ -101,8 +100,8 @@ class PinDefaultApplicationsTest : public ::testing::Test {
 
   TemporaryFolder temp_;
   XdgFolders folders_;
-  const std::vector<std::string> types_ = {
-      "audio/x-mpegurl", "audio/x-scpls", "application/xspf+xml"};
+  const std::vector<std::string> types_ = {"audio/x-mpegurl", "audio/x-scpls",
+                                           "application/xspf+xml"};
   DesktopChanges changes_;
 };
 
@@ -131,8 +130,7 @@ TEST_F(PinDefaultApplicationsTest, APinTheUserTookOutIsForgotten) {
   EXPECT_EQ(changes_.pins.size(), 2u);
   EXPECT_TRUE(changes_.default_group_added);
   // The user deletes the line for .m3u and sets .pls to another player.
-  std::string edited =
-      "[Default Applications]\naudio/x-scpls=other.desktop\n";
+  std::string edited = "[Default Applications]\naudio/x-scpls=other.desktop\n";
   std::string repinned = Pin(edited);
   // .m3u gets pinned anew; .pls is the user's.
   EXPECT_EQ(repinned,

@@ -4,12 +4,11 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/run_time_error.h"
 #include "platform/posix/atomic_file.h"
@@ -151,8 +150,8 @@ bool DesktopEntryNotifier::ReadVerbCommand(std::string* command) {
 
 void DesktopEntryNotifier::Warn(const std::string& what,
                                 const std::string& problem) {
-  messages_.Warn("The Generate Playlist " + what + " was not updated: " +
-                 problem);
+  messages_.Warn("The Generate Playlist " + what +
+                 " was not updated: " + problem);
 }
 
 void DesktopEntryNotifier::VerbsChanged() {
@@ -225,16 +224,19 @@ void DesktopEntryNotifier::AddPieces(const std::string& command,
     PutOwnFile("action of Nemo", paths_.nemo_action, NemoActionText(nemo_exec),
                0644, changes);
   } else {
+    // An action for an earlier command would run that one.
+    RemoveOwnFile("action of Nemo", paths_.nemo_action);
     Warn("action of Nemo",
          "Nemo cannot run a command with \"%\" in it: " + command);
   }
-  PutOwnFile("script of Nautilus", paths_.nautilus_script,
-             FileManagerScriptText(arguments,
-                                   "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
-             0755, changes);
-  PutOwnFile("script of Caja", paths_.caja_script,
-             FileManagerScriptText(arguments, "CAJA_SCRIPT_SELECTED_FILE_PATHS"),
-             0755, changes);
+  PutOwnFile(
+      "script of Nautilus", paths_.nautilus_script,
+      FileManagerScriptText(arguments, "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
+      0755, changes);
+  PutOwnFile(
+      "script of Caja", paths_.caja_script,
+      FileManagerScriptText(arguments, "CAJA_SCRIPT_SELECTED_FILE_PATHS"), 0755,
+      changes);
   PutThunarAction(ThunarCommandFromArguments(arguments), changes);
 }
 
@@ -395,9 +397,8 @@ void DesktopEntryNotifier::PutThunarAction(const std::string& command,
     return;
   }
   *changes = put;
-  if (result != text &&
-      !ReplaceFile(paths_.thunar_actions, result, 0644, /*keep_mode=*/true,
-                   &error)) {
+  if (result != text && !ReplaceFile(paths_.thunar_actions, result, 0644,
+                                     /*keep_mode=*/true, &error)) {
     Warn(what, error);
   }
 }

@@ -8,6 +8,8 @@
 #ifndef VELTRANE_PLATFORM_POSIX_DESKTOP_ENTRY_H_
 #define VELTRANE_PLATFORM_POSIX_DESKTOP_ENTRY_H_
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -93,8 +95,8 @@ class DesktopEntryNotifier : public ShellNotifier {
 // The program that the user's Generate Playlist entry in
 // `applications_folder` runs, when that program no longer exists (the
 // package was removed, the build folder deleted); "" otherwise.
-std::string MissingEntryProgram(
-    const std::string& applications_folder = ApplicationsFolderFromEnvironment());
+std::string MissingEntryProgram(const std::string& applications_folder =
+                                    ApplicationsFolderFromEnvironment());
 
 // What to tell the user about that.
 std::string MissingEntryProgramNotice(const std::string& program);

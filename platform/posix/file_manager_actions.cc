@@ -158,20 +158,17 @@ std::string FileManagerScriptText(const std::vector<std::string>& arguments,
     command += argument == kPlaylistPlaceholder ? "\"$playlist\""
                                                 : ShellQuoted(argument);
   }
-  return std::string(
-             "#!/bin/sh\n"
-             "# ") +
-         kWrittenByLine +
+  return std::string("#!/bin/sh\n# ") + kWrittenByLine +
          "\n"
-         "# Generate Playlist: writes an HTML summary of each selected\n"
-         "# playlist (.m3u, .m3u8, .pls, .xspf) and opens it; other files "
-         "are\n"
-         "# left alone.\n"
+         "# Generate Playlist: writes an HTML summary of each selected "
+         "playlist\n"
+         "# (.m3u, .m3u8, .pls, .xspf) and opens it; other files are left "
+         "alone.\n"
          "if [ \"$#\" -eq 0 ] && [ -n \"${" +
          paths_variable +
          "-}\" ]; then\n"
-         "  # One path a line; set -f keeps patterns in names from being\n"
-         "  # expanded.\n"
+         "  # One path a line; set -f keeps patterns in names from being "
+         "expanded.\n"
          "  set -f\n"
          "  old_ifs=$IFS\n"
          "  IFS='\n"

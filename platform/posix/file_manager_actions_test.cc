@@ -36,7 +36,7 @@ TEST(NemoExecTest, QuotesForTheShellAndTheKeyFile) {
 
 // Runs `argv` in `folder` with `environment` added, and waits.
 int RunProgram(const std::vector<std::string>& argv, const std::string& folder,
-        const std::vector<std::string>& environment) {
+               const std::vector<std::string>& environment) {
   std::vector<char*> arguments;
   for (const std::string& argument : argv)
     arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -94,8 +94,8 @@ TEST_F(StandInProgramTest, ScriptsRunTheProgramForEachPlaylistOnly) {
 
   // Names relative to the folder, as the file manager passes them.
   EXPECT_EQ(RunProgram({script, "a b.m3u", "song.mp3", "it's.M3U8", "-x.pls",
-                 "/abs/list.xspf"},
-                music_, record),
+                        "/abs/list.xspf"},
+                       music_, record),
             0);
   EXPECT_EQ(Recorded(), music_ + "/a b.m3u\n" + music_ + "/it's.M3U8\n" +
                             music_ + "/-x.pls\n/abs/list.xspf\n");
@@ -142,8 +142,9 @@ TEST_F(StandInProgramTest, ThunarCommandRunsAsThunarRunsIt) {
       line += command[i];
     }
   }
-  EXPECT_EQ(RunProgram({"/bin/sh", "-c", line}, temp_.path(), {"RECORD=" + record_}),
-            0);
+  EXPECT_EQ(
+      RunProgram({"/bin/sh", "-c", line}, temp_.path(), {"RECORD=" + record_}),
+      0);
   EXPECT_EQ(Recorded(), playlist + "\n");
 }
 

@@ -29,7 +29,8 @@ struct MimeAppsFolder {
 // The folders that hold mimeapps.list files, in order of precedence.
 std::vector<MimeAppsFolder> MimeAppsFolders(const XdgFolders& folders) {
   std::vector<MimeAppsFolder> result;
-  if (!folders.config_home.empty()) result.push_back({folders.config_home, false});
+  if (!folders.config_home.empty())
+    result.push_back({folders.config_home, false});
   for (const std::string& folder : folders.config_dirs)
     result.push_back({folder, false});
   if (!folders.data_home.empty())
@@ -135,9 +136,8 @@ bool IsInstalled(const XdgFolders& folders, const std::string& id) {
   return !path.empty() && IsUsableApplication(path);
 }
 
-// The desktop entries below `folder` that list `mime_type`, as
-// (ID, path) pairs; IDs of entries in subfolders start with
-// "<subfolder>-".
+// Adds the IDs of the desktop entries below `folder` that list `mime_type`;
+// the ID of an entry in a subfolder starts with "<subfolder>-".
 void CollectEntriesFor(const std::string& folder, const std::string& prefix,
                        const std::string& mime_type,
                        std::vector<std::string>* ids) {

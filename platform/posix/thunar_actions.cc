@@ -22,7 +22,8 @@ struct ActionsLayout {
 
 class ActionsReader {
  public:
-  explicit ActionsReader(const std::string& unique_id) : unique_id_(unique_id) {}
+  explicit ActionsReader(const std::string& unique_id)
+      : unique_id_(unique_id) {}
 
   // False with `error` set when the text is not a well-formed <actions>
   // document.

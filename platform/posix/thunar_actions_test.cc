@@ -43,8 +43,8 @@ TEST(ThunarActionsTest, TheUsersActionsKeepEveryByte) {
 }
 
 TEST(ThunarActionsTest, AnEmptyListGetsTheAction) {
-  for (std::string text : {std::string(kEmptyThunarActions),
-                           std::string("<actions/>")}) {
+  for (std::string text :
+       {std::string(kEmptyThunarActions), std::string("<actions/>")}) {
     std::string error;
     ASSERT_TRUE(PutThunarAction(&text, kId, Action("x"), &error)) << error;
     EXPECT_NE(text.find(Action("x")), std::string::npos) << text;

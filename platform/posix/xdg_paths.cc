@@ -89,8 +89,7 @@ XdgFolders XdgFoldersFromEnvironment() {
   XdgFolders folders;
   folders.config_home =
       ConfigHome(std::getenv("XDG_CONFIG_HOME"), home.c_str());
-  folders.config_dirs =
-      FolderList(std::getenv("XDG_CONFIG_DIRS"), "/etc/xdg");
+  folders.config_dirs = FolderList(std::getenv("XDG_CONFIG_DIRS"), "/etc/xdg");
   folders.data_home = DataHome(std::getenv("XDG_DATA_HOME"), home.c_str());
   folders.data_dirs =
       FolderList(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share");
