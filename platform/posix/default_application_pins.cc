@@ -23,16 +23,19 @@ bool IsPinned(const DesktopChanges& changes, const std::string& mime_type) {
                      [&](const auto& pin) { return pin.first == mime_type; });
 }
 
-bool HasLine(const std::string& text, const std::string& mime_type,
-             const std::string& desktop_id) {
-  for (const KeyFileLine& line : SplitKeyFile(text)) {
+// The line of [Default Applications] that says "<mime_type>=<desktop_id>";
+// null when there is none.
+const KeyFileLine* FindPinLine(const std::vector<KeyFileLine>& lines,
+                               const std::string& mime_type,
+                               const std::string& desktop_id) {
+  for (const KeyFileLine& line : lines) {
     if (line.kind == KeyFileLine::kEntry &&
         line.group == kDefaultApplicationsGroup && line.key == mime_type &&
         line.value == desktop_id) {
-      return true;
+      return &line;
     }
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
@@ -73,15 +76,12 @@ void AddDefaultApplicationLine(std::string* text, const std::string& mime_type,
 bool RemoveDefaultApplicationLine(std::string* text,
                                   const std::string& mime_type,
                                   const std::string& desktop_id) {
-  for (const KeyFileLine& line : SplitKeyFile(*text)) {
-    if (line.kind == KeyFileLine::kEntry &&
-        line.group == kDefaultApplicationsGroup && line.key == mime_type &&
-        line.value == desktop_id && line.begin > 0) {
-      text->erase(line.begin - 1, line.end - line.begin + 1);
-      return true;
-    }
-  }
-  return false;
+  std::vector<KeyFileLine> lines = SplitKeyFile(*text);
+  const KeyFileLine* line = FindPinLine(lines, mime_type, desktop_id);
+  // A group's line is always in front of it.
+  if (line == nullptr || line->begin == 0) return false;
+  text->erase(line->begin - 1, line->end - line->begin + 1);
+  return true;
 }
 
 bool RemoveAddedGroup(std::string* text, const std::string& group_prefix) {
@@ -117,8 +117,9 @@ std::string PinDefaultApplications(const XdgFolders& folders,
                                    const std::string& text,
                                    DesktopChanges* changes) {
   // Pins the user took out or changed are theirs now.
+  std::vector<KeyFileLine> lines = SplitKeyFile(text);
   std::erase_if(changes->pins, [&](const auto& pin) {
-    return !HasLine(text, pin.first, pin.second);
+    return FindPinLine(lines, pin.first, pin.second) == nullptr;
   });
   std::string result = text;
   for (const std::string& mime_type : mime_types) {

@@ -151,7 +151,9 @@ void CollectEntriesFor(const std::string& folder, const std::string& prefix,
   closedir(listing);
   for (const std::string& name : names) {
     std::string path = folder + "/" + name;
-    if (IsFolder(path)) {
+    // A link to a folder is not followed: it could lead back up.
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       CollectEntriesFor(path, prefix + name + "-", mime_type, ids);
     } else if (name.size() > 8 &&
                name.compare(name.size() - 8, 8, ".desktop") == 0) {

@@ -81,6 +81,13 @@ TEST_F(MimeAppsTest, FollowsTheMimeApplicationsRules) {
       {"an entry in a subfolder has the folder in its ID",
        [](MimeAppsTest& t) { t.Entry(t.System(1), "kde/player.desktop"); },
        "kde-player.desktop", Source::kAssociation},
+      {"a link that leads back up is not followed",
+       [](MimeAppsTest& t) {
+         t.Entry(t.System(1), "player.desktop");
+         std::filesystem::create_directory_symlink(
+             t.System(1) + "/applications", t.System(1) + "/applications/up");
+       },
+       "player.desktop", Source::kAssociation},
       {"the user's default",
        [](MimeAppsTest& t) {
          t.Entry(t.System(1), "a.desktop");

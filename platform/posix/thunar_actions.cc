@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <limits>
 #include <string_view>
 
 namespace veltrane {
@@ -29,6 +30,10 @@ class ActionsReader {
   // document.
   bool Read(const std::string& text, ActionsLayout* layout,
             std::string* error) {
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+      *error = "the file is too large";
+      return false;
+    }
     XML_Parser parser = XML_ParserCreate("UTF-8");
     if (parser == nullptr) {
       *error = "out of memory";
