@@ -83,11 +83,11 @@ TEST_F(MimeAppsTest, FollowsTheMimeApplicationsRules) {
        "kde-player.desktop", Source::kAssociation},
       {"a link that leads back up is not followed",
        [](MimeAppsTest& t) {
-         t.Entry(t.System(1), "player.desktop");
+         t.Entry(t.System(1), "zz.desktop");
          std::filesystem::create_directory_symlink(
              t.System(1) + "/applications", t.System(1) + "/applications/up");
        },
-       "player.desktop", Source::kAssociation},
+       "zz.desktop", Source::kAssociation},
       {"the user's default",
        [](MimeAppsTest& t) {
          t.Entry(t.System(1), "a.desktop");
