@@ -204,14 +204,15 @@ void DesktopEntryNotifier::VerbsChanged() {
 
 void DesktopEntryNotifier::AddPieces(const std::string& command,
                                      DesktopChanges* changes) {
-  // The defaults are pinned before the entry could take them over.
-  PinDefaults(changes);
-
+  // The defaults are pinned before the entry could take them over; where
+  // that fails, there is no entry for "Open With".
   std::string exec;
   DesktopExecFromCommand(command, &exec);
   std::string error;
-  if (!ReplaceFile(paths_.entry, GeneratePlaylistEntryText(exec), 0644,
-                   /*keep_mode=*/false, &error)) {
+  if (!PinDefaults(changes)) {
+    if (!RemoveFile(paths_.entry, &error)) Warn("desktop entry", error);
+  } else if (!ReplaceFile(paths_.entry, GeneratePlaylistEntryText(exec), 0644,
+                          /*keep_mode=*/false, &error)) {
     Warn("desktop entry", error);
   }
 
@@ -258,14 +259,14 @@ void DesktopEntryNotifier::RemovePieces(DesktopChanges* changes) {
   Record(*changes);
 }
 
-void DesktopEntryNotifier::PinDefaults(DesktopChanges* changes) {
+bool DesktopEntryNotifier::PinDefaults(DesktopChanges* changes) {
   const std::string what = "choice of default applications";
   std::string text;
   std::string error;
   bool exists = ReadSmallFile(paths_.mimeapps_list, &text, &error);
   if (!error.empty()) {
     Warn(what, error);
-    return;
+    return false;
   }
   std::vector<std::string> mime_types(std::begin(kPlaylistMimeTypes),
                                       std::end(kPlaylistMimeTypes));
@@ -275,20 +276,22 @@ void DesktopEntryNotifier::PinDefaults(DesktopChanges* changes) {
   if (result == text) {
     // Pins the user took out are forgotten.
     if (Record(pinned)) *changes = pinned;
-    return;
+    return true;
   }
   if (!exists) pinned.mimeapps_list_created = true;
   if (!CreateFolders(Folder(paths_.mimeapps_list), &error,
                      &pinned.created_folders) ||
       !Record(pinned)) {
     if (!error.empty()) Warn(what, error);
-    return;
+    return false;
   }
   *changes = pinned;
   if (!ReplaceFile(paths_.mimeapps_list, result, 0644, /*keep_mode=*/true,
                    &error)) {
     Warn(what, error);
+    return false;
   }
+  return true;
 }
 
 void DesktopEntryNotifier::UnpinDefaults(DesktopChanges* changes) {

@@ -67,7 +67,8 @@ class DesktopEntryNotifier : public ShellNotifier {
   bool ReadVerbCommand(std::string* command);
   void AddPieces(const std::string& command, DesktopChanges* changes);
   void RemovePieces(DesktopChanges* changes);
-  void PinDefaults(DesktopChanges* changes);
+  // False (with a warning) when the defaults could not be kept.
+  bool PinDefaults(DesktopChanges* changes);
   void UnpinDefaults(DesktopChanges* changes);
   // Writes one of the files that only the integration writes; one that
   // exists without the written-by line is someone else's and stays.

@@ -276,6 +276,22 @@ TEST_F(DesktopEntryNotifierTest, EveryFileManagerGetsTheActionAndLosesIt) {
   EXPECT_EQ(after, before);
 }
 
+TEST_F(DesktopEntryNotifierTest, NoEntryWhereTheDefaultsCannotBeKept) {
+  // A mimeapps.list that cannot be read: a folder.
+  std::filesystem::create_directories(temp_ / "config/mimeapps.list");
+  AddVerb("\"/usr/bin/veltrane\" \"%1\"");
+  notifier_.VerbsChanged();
+  EXPECT_FALSE(EntryExists());
+  EXPECT_TRUE(std::filesystem::exists(
+      temp_ / "share/nemo/actions/veltrane-generate-playlist.nemo_action"));
+  ASSERT_EQ(messages_.warnings.size(), 1u);
+  EXPECT_NE(messages_.warnings[0].find("choice of default applications was "
+                                       "not updated: " +
+                                       temp_ / "config/mimeapps.list"),
+            std::string::npos)
+      << messages_.warnings[0];
+}
+
 TEST_F(DesktopEntryNotifierTest, AFileOfSomeoneElseStays) {
   const std::string script = temp_ / "share/nautilus/scripts/Generate Playlist";
   std::filesystem::create_directories(temp_ / "share/nautilus/scripts");
