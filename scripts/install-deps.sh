@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev pkg-config libxcb1-dev libsqlite3-dev sqlite3
   g++-mingw-w64-x86-64 wine wine64 nsis
   xvfb xdotool xclip x11-utils imagemagick
-  xdg-utils desktop-file-utils shared-mime-info
+  xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin libglib2.0-dev
+  libxml2-utils lintian
   libtag1-dev libexpat1-dev liburing-dev strace
   python3 python3-mutagen ffmpeg lame flac vorbis-tools opus-tools wavpack
 )
