@@ -51,7 +51,7 @@ test-sanitize: deps build-asan/build.ninja
 # Each libFuzzer target for FUZZ_SECONDS; new inputs collect in
 # build-fuzz/corpus, failing ones in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
-FUZZERS = tag_reader report
+FUZZERS = tag_reader report m3u pls xspf
 
 build-fuzz/build.ninja: | deps
 	cmake --preset fuzz

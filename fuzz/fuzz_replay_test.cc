@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_targets.h"
 #include "gtest/gtest.h"
+#include "platform/posix/expat_xml_reader.h"
 
 namespace veltrane {
 namespace {
@@ -39,6 +40,14 @@ void Replay(const std::string& name, Target target) {
 
 TEST(FuzzReplayTest, TagReader) { Replay("tag_reader", FuzzTagReader); }
 TEST(FuzzReplayTest, Report) { Replay("report", FuzzReport); }
+TEST(FuzzReplayTest, M3u) { Replay("m3u", FuzzM3u); }
+TEST(FuzzReplayTest, Pls) { Replay("pls", FuzzPls); }
+TEST(FuzzReplayTest, Xspf) {
+  Replay("xspf", [](const uint8_t* data, size_t size) {
+    ExpatXmlReaderFactory xml;
+    return FuzzXspf(xml, data, size);
+  });
+}
 
 }  // namespace
 }  // namespace veltrane
