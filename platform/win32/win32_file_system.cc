@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "common/run_time_error.h"
 #include "platform/win32/win32_error.h"
 
 namespace veltrane {
@@ -141,6 +142,12 @@ std::string Hex(unsigned long long value) {
 
 std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
     const std::string& path, FileError* error) {
+  // The system would read such a name only up to its NUL byte, which names
+  // another file.
+  if (path.find('\0') != std::string::npos) {
+    if (error) *error = {kErrorBadFileName, "Bad file name or number"};
+    return nullptr;
+  }
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
