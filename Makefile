@@ -53,7 +53,7 @@ test-sanitize: deps build-asan/build.ninja
 # build-fuzz/corpus, failing ones in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
 FUZZERS = tag_reader report song_tag_reader id3v2 apev2 mpeg_audio riff aiff \
-  dsf ape_family flac ogg mp4 asf
+  dsf ape_family flac ogg mp4 asf m3u pls xspf
 
 build-fuzz/build.ninja: | deps
 	cmake --preset fuzz

@@ -142,6 +142,8 @@ TEST_F(Win32FileSystemTest, RefusesWhatIsNoReadableFile) {
       // Devices would block the read.
       {"NUL", 0},
       {"CON", 0},
+      // Not song.mp3: a name does not end at a NUL byte.
+      {folder_ + std::string("song.mp3\0.txt", 13), kErrorBadFileName},
   };
   for (const Case& c : cases) {
     FileError error;
