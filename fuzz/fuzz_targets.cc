@@ -18,6 +18,7 @@
 #include "tags/mp3_info.h"
 #include "tags/mp4.h"
 #include "tags/ogg.h"
+#include "tags/vorbis_comment.h"
 
 namespace veltrane {
 namespace {
@@ -161,9 +162,37 @@ std::string FuzzContainerReader(const uint8_t* data, size_t size, Read read) {
   return CheckSongTags(tags);
 }
 
+// Pages and reads cut a comment block anywhere, and a reader steps over
+// what it offers to skip: the texts must be those of the whole block.
+std::string CheckCommentInPieces(std::string_view block) {
+  const SongTags whole = ParseVorbisComment(block);
+  const size_t piece_size =
+      block.empty() ? 1 : 1 + static_cast<unsigned char>(block[0]) % 16;
+  VorbisCommentReader reader;
+  for (size_t at = 0; at < block.size() && !reader.finished();) {
+    size_t count = static_cast<size_t>(
+        std::min<uint64_t>(reader.SkippableBytes(), block.size() - at));
+    if (count > 0) {
+      reader.Skip(count);
+    } else {
+      count = std::min(piece_size, block.size() - at);
+      reader.Feed(block.substr(at, count));
+    }
+    at += count;
+  }
+  const SongTags pieces = reader.TakeTexts();
+  if (pieces.artist != whole.artist || pieces.title != whole.title ||
+      pieces.album != whole.album)
+    return "a comment block read in pieces reads differently";
+  return CheckSongTags(whole);
+}
+
 }  // namespace
 
 std::string FuzzFlacReader(const uint8_t* data, size_t size) {
+  std::string problem = CheckCommentInPieces(
+      std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!problem.empty()) return problem;
   return FuzzContainerReader(
       data, size, [](SongBytes& bytes) { return ReadFlacTags(bytes, 0); });
 }

@@ -19,6 +19,8 @@ std::string FuzzTagReader(const uint8_t* data, size_t size);
 // wrong, or "" when the container's reader kept its promises: texts in
 // UTF-8, a length that is finite and not negative, and reads that stay
 // within SongBytes::kMaxRead and do not run on.
+// The FLAC target also reads its input as a bare Vorbis comment block,
+// whole and in pieces, which must agree.
 std::string FuzzFlacReader(const uint8_t* data, size_t size);
 std::string FuzzOggReader(const uint8_t* data, size_t size);
 std::string FuzzMp4Reader(const uint8_t* data, size_t size);
