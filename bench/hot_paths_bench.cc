@@ -10,6 +10,7 @@
 #include "platform/test_doubles.h"
 #include "common/text_encoding.h"
 #include "platform/virtual_file_system.h"
+#include "playlist/playlist_fields.h"
 #include "tags/id3v1_writer.h"
 #include "tags/mp3_info.h"
 #include "tools/library_generator.h"
@@ -65,7 +66,8 @@ BENCHMARK(BM_SizeTexts);
 void BM_LengthTexts(benchmark::State& state) {
   int64_t seconds = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ParseExtinfSeconds("#EXTINF:245,A - B", &seconds));
+    seconds = ParseSeconds("245").value_or(0);
+    benchmark::DoNotOptimize(seconds);
     benchmark::DoNotOptimize(SongLengthText(seconds));
     benchmark::DoNotOptimize(TotalTimeText(seconds * 1000));
   }
