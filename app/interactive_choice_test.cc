@@ -41,7 +41,9 @@ TEST_F(InteractiveChoiceTest, BothChosenSettleTheFourValues) {
   EXPECT_FALSE(open.save);
   EXPECT_EQ(open.record.hwndOwner, kWindow);
   EXPECT_EQ(open.record.Flags, 0x1804u);
-  EXPECT_EQ(open.record.lpstrFilter, "M3U Playlist (*.m3u)\0*.m3u\0"s);
+  EXPECT_EQ(open.record.lpstrFilter,
+            "M3U Playlist (*.m3u)\0*.m3u\0"
+            "Playlists (*.m3u;*.m3u8;*.pls;*.xspf)\0*.m3u;*.m3u8;*.pls;*.xspf\0"s);
   EXPECT_EQ(open.record.nFilterIndex, 1u);
   EXPECT_EQ(open.record.lpstrFile, std::string(1024, ' ') + "\0\0"s);
   EXPECT_EQ(open.record.lpstrInitialDir, "\0\0"s);
