@@ -3,7 +3,8 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-linux test-sanitize windows test-windows fuzz bench clean
+.PHONY: all deps build run test test-linux test-sanitize windows test-windows fuzz bench clean \
+  format format-check lint test-tsan
 
 all: build
 
@@ -78,6 +79,17 @@ build-bench/build.ninja: | deps
 bench: deps build-bench/build.ninja
 	cmake --build build-bench
 	bench/run_bench.sh build-bench
+
+# The repository's C++ files in the house style (.clang-format).
+CLANG_FORMAT ?= clang-format-14
+CXX_FILES = $(shell git ls-files '*.cc' '*.h')
+
+format:
+	$(CLANG_FORMAT) -i $(CXX_FILES)
+
+# Fails and names the lines where a file differs from the house style.
+format-check:
+	$(CLANG_FORMAT) --dry-run -Werror $(CXX_FILES)
 
 clean:
 	rm -rf $(BUILD_DIR) build-*

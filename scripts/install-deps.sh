@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14
   qt6-base-dev pkg-config libxcb1-dev libsqlite3-dev sqlite3
   g++-mingw-w64-x86-64 wine wine64 nsis
   xvfb xdotool xclip x11-utils imagemagick
@@ -14,6 +14,13 @@ packages=(
   libtag1-dev libexpat1-dev liburing-dev strace
   python3 python3-mutagen ffmpeg lame flac vorbis-tools opus-tools wavpack
 )
+
+# Without dpkg (not a Debian machine) nothing can be checked or installed
+# here: the packages' counterparts are expected to be there already.
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "install-deps: no dpkg-query; skipping the Debian packages check" >&2
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
