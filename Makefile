@@ -91,5 +91,15 @@ format:
 format-check:
 	$(CLANG_FORMAT) --dry-run -Werror $(CXX_FILES)
 
+# clang-tidy (.clang-tidy) over every file of the Linux build's
+# compile_commands.json: the core, platform/posix, the tools and the tests.
+CLANG_TIDY ?= clang-tidy-14
+RUN_CLANG_TIDY ?= run-clang-tidy-14
+LINT_JOBS ?= 2
+
+lint: build
+	$(RUN_CLANG_TIDY) -clang-tidy-binary $(CLANG_TIDY) -p $(BUILD_DIR) \
+	  -j $(LINT_JOBS) -quiet '$(CURDIR)/(?!build)'
+
 clean:
 	rm -rf $(BUILD_DIR) build-*
