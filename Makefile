@@ -50,6 +50,15 @@ test-sanitize: deps build-asan/build.ninja
 	cmake --build build-asan
 	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure
 
+# The tests that run threads and a forked process under ThreadSanitizer.
+build-tsan/build.ninja: | deps
+	cmake --preset tsan
+
+test-tsan: deps build-tsan/build.ninja
+	cmake --build build-tsan --target veltrane_posix_tests
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  build-tsan/platform/posix/veltrane_posix_tests
+
 # Each libFuzzer target for FUZZ_SECONDS; new inputs collect in
 # build-fuzz/corpus, failing ones in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
