@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/page_rows_for_test.h"
 #include "app/summary_report.h"
 #include "platform/test_doubles.h"
 #include "gtest/gtest.h"
@@ -53,14 +54,7 @@ class HostileFilesTest : public testing::Test {
     std::string page((std::istreambuf_iterator<char>(in)),
                      std::istreambuf_iterator<char>());
     page_ = page;
-    std::vector<std::string> rows;
-    for (size_t start = 0, end;
-         (end = page.find("\r\n", start)) != std::string::npos;
-         start = end + 2) {
-      if (page.compare(start, 7, "<tr><td") == 0)
-        rows.push_back(page.substr(start, end - start));
-    }
-    return rows;
+    return PageRows(page);
   }
 
   std::string folder_;
