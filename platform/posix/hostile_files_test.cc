@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include "platform/test_doubles.h"
 #include "gtest/gtest.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/temporary_folder_for_test.h"
 #include "tags/id3v1_writer.h"
 #include "tags/mp3_info.h"
 
@@ -28,17 +28,12 @@ using namespace std::string_literals;
 class HostileFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "veltrane-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
     // A FIFO or device that blocked the report would hang the tests;
     // this ends them instead.
     alarm(60);
   }
   void TearDown() override {
     alarm(0);
-    std::filesystem::remove_all(folder_);
   }
 
   void Write(const std::string& name, const std::string& contents) {
@@ -57,7 +52,8 @@ class HostileFilesTest : public testing::Test {
     return PageRows(page);
   }
 
-  std::string folder_;
+  TemporaryFolder temporary_;
+  std::string folder_ = temporary_.path() + "/";
   std::string page_;
   PosixFileSystem files_;
   NoXmlReaderFactory xml_;
