@@ -37,7 +37,7 @@ std::string VorbisComment(const std::vector<std::string>& fields,
   return block;
 }
 
-std::string FlacStreamInfo(uint32_t sample_rate, uint64_t total_samples) {
+std::string FlacStreamInfoBytes(uint32_t sample_rate, uint64_t total_samples) {
   // Block sizes 4096, frame sizes unknown, then the rate, 2 channels and 16
   // bits per sample packed with the total, then an MD5 of zeros.
   const uint64_t packed = uint64_t{sample_rate} << 44 | uint64_t{1} << 41 |

@@ -27,7 +27,7 @@ std::string VorbisComment(const std::vector<std::string>& fields,
                           std::string_view vendor = "test encoder");
 
 // The 34 bytes of a FLAC STREAMINFO block (without its block header).
-std::string FlacStreamInfo(uint32_t sample_rate, uint64_t total_samples);
+std::string FlacStreamInfoBytes(uint32_t sample_rate, uint64_t total_samples);
 
 // A song file of any size: `pieces` at their offsets, zero bytes elsewhere,
 // so that a test can put a tag after gigabytes of audio. Records each read.

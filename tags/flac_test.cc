@@ -27,7 +27,7 @@ std::string Flac(const std::vector<std::string>& blocks) {
 }
 
 const std::string kStreamInfo44k =
-    Block(kStreamInfo, FlacStreamInfo(44100, 44100 * 150));
+    Block(kStreamInfo, FlacStreamInfoBytes(44100, 44100 * 150));
 const std::string kComment =
     Block(kVorbisComment, VorbisComment({"ARTIST=A", "TITLE=T", "ALBUM=L"}));
 
@@ -48,20 +48,20 @@ TEST(FlacTest, ReadsTheCommentAndTheLength) {
       {"comment before STREAMINFO", Flac({kComment, kStreamInfo44k}), "T",
        150.0},
       {"fractional length",
-       Flac({Block(kStreamInfo, FlacStreamInfo(48000, 12000)), kComment}), "T",
+       Flac({Block(kStreamInfo, FlacStreamInfoBytes(48000, 12000)), kComment}), "T",
        0.25},
       {"unknown total samples",
-       Flac({Block(kStreamInfo, FlacStreamInfo(44100, 0)), kComment}), "T",
+       Flac({Block(kStreamInfo, FlacStreamInfoBytes(44100, 0)), kComment}), "T",
        std::nullopt},
-      {"rate 0", Flac({Block(kStreamInfo, FlacStreamInfo(0, 1000)), kComment}),
+      {"rate 0", Flac({Block(kStreamInfo, FlacStreamInfoBytes(0, 1000)), kComment}),
        "T", std::nullopt},
       {"STREAMINFO too short",
-       Flac({Block(kStreamInfo, FlacStreamInfo(44100, 441).substr(0, 33)),
+       Flac({Block(kStreamInfo, FlacStreamInfoBytes(44100, 441).substr(0, 33)),
              kComment}),
        "T", std::nullopt},
       {"no comment", Flac({kStreamInfo44k}), "", 150.0},
       {"comment after the last block",
-       Flac({Block(kStreamInfo, FlacStreamInfo(44100, 441), true), kComment}),
+       Flac({Block(kStreamInfo, FlacStreamInfoBytes(44100, 441), true), kComment}),
        "", 0.01},
       {"comment cut off by the end of the file",
        ("fLaC" + kStreamInfo44k + kComment).substr(0, 42 + 30), "", 150.0},

@@ -103,7 +103,7 @@ std::string OggFlacHead(uint32_t rate, uint16_t header_packets) {
   return "\x7F"
          "FLAC\x01" +
          std::string(1, '\0') + BigEndian(header_packets, 2) + "fLaC" +
-         "\x00\x00\x00\x22"s + FlacStreamInfo(rate, 0);
+         "\x00\x00\x00\x22"s + FlacStreamInfoBytes(rate, 0);
 }
 std::string FlacBlockPacket(int type, const std::string& body) {
   return std::string(1, static_cast<char>(type)) + BigEndian(body.size(), 3) +
