@@ -2,14 +2,21 @@
 """The tag readers against TagLib and mutagen.
 
     tag_differential.py --fixtures DIR --tag-dump PATH --taglib-dump PATH
+                        --make-library PATH
 
-Makes the fixtures (make_tag_fixtures.py, cached in DIR), reads each with
-this project's readers (tag_dump), TagLib (taglib_dump) and mutagen
-(mutagen_dump.py), and compares artist, title, album and length:
+Makes the fixtures (make_tag_fixtures.py, cached in DIR) and two libraries
+of this project's generator (make_library: a mixed one and the demo),
+reads each song with this project's readers (tag_dump), TagLib
+(taglib_dump) and mutagen (mutagen_dump.py), and compares artist, title,
+album and length:
 
 - with what the fixture was given: every field exactly (as the page shows
   it: several values joined with "; "), the length within
   TRUTH_TOLERANCE of the audio encoded;
+- for the generator's songs, whose tags and lengths nothing but the
+  readers tells: TagLib and mutagen must find every field and the length
+  (the generator writes what they read), apart from the demo's untagged
+  song;
 - with TagLib and with mutagen: every field exactly, lengths within
   PEER_TOLERANCE.
 
@@ -24,6 +31,7 @@ import argparse
 import collections
 import json
 import os
+import shutil
 import subprocess
 import sys
 
@@ -67,6 +75,14 @@ AIFF_TEXT_CHUNKS = (
     "Neither peer reads the AIFF NAME and AUTH chunks; the page reads them "
     "when there is no ID3 chunk.")
 TAGLIB_NO_DSF = "TagLib 1.13 has no DSF reader (it came in TagLib 2.0)."
+
+# The generator's songs: a mixed library of this seed and size, and the
+# demo library.
+LIBRARY_SEED = "7"
+LIBRARY_SONGS = "60"
+UNTAGGED_DEMO_SONG = "library-demo/Unknown Artist/track 13.mp3"
+GENERATED = {".mp3": "MP3", ".flac": "FLAC", ".ogg": "Ogg Vorbis",
+             ".m4a": "M4A"}
 
 EXPECTED = [
     # Several values of one field.
@@ -116,7 +132,34 @@ EXPECTED = [
     # DSF.
     *[Expected("dsf.dsf", "taglib", field, None, TAGLIB_NO_DSF)
       for field in (*FIELDS, "seconds")],
+    Expected("library-demo/Daft Punk/Random Access Memories/08 Get Lucky.mp3",
+             "taglib", "artist", "Daft Punk Pharrell Williams Nile Rodgers",
+             SEVERAL_VALUES_BLANK),
 ]
+
+
+def generated_songs(make_library, folder):
+    """Makes the two libraries under `folder` and lists their song files."""
+    songs = []
+    for name, options in (("library-mixed", ["--songs", LIBRARY_SONGS,
+                                             "--seed", LIBRARY_SEED,
+                                             "--formats", "mixed"]),
+                          ("library-demo", ["--demo"])):
+        library = os.path.join(folder, name)
+        shutil.rmtree(library, ignore_errors=True)
+        subprocess.run([make_library, library, *options], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(os.path.join(library, "playlist.m3u"), encoding="utf-8") as f:
+            for line in f.read().splitlines():
+                path = os.path.join(name, line)
+                if line.startswith("#") or "://" in line or not os.path.isfile(
+                        os.path.join(folder, path)):
+                    continue
+                extension = os.path.splitext(line)[1]
+                songs.append({"file": path,
+                              "format": "generated " + GENERATED[extension],
+                              "seconds": None, "written": None})
+    return songs
 
 
 def dump(command, files, folder):
@@ -149,12 +192,14 @@ def main():
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--tag-dump", required=True)
     parser.add_argument("--taglib-dump", required=True)
+    parser.add_argument("--make-library", required=True)
     args = parser.parse_args()
 
     subprocess.run([sys.executable, os.path.join(HERE, "make_tag_fixtures.py"),
                     args.fixtures], check=True)
     with open(os.path.join(args.fixtures, "manifest.json")) as f:
         manifest = json.load(f)
+    manifest += generated_songs(args.make_library, args.fixtures)
     files = [item["file"] for item in manifest]
     ours = dump([os.path.abspath(args.tag_dump)], files, args.fixtures)
     peers = {
@@ -181,18 +226,12 @@ def main():
                records[name].get("seconds") is not None
                for records in (ours, *peers.values())):
             row["lengths"] += 1
-        right = {field: mine[field] == item["written"][field]
-                 for field in FIELDS}
-        right["seconds"] = same_length(mine["seconds"], item["seconds"],
-                                       TRUTH_TOLERANCE)
-        for field in FIELDS:
-            if not right[field]:
-                failures.append("%s %s: %r here, the file was given %r"
-                                % (name, field, mine[field],
-                                   item["written"][field]))
-        if not right["seconds"]:
-            failures.append("%s seconds: %s here, the audio is %s s"
-                            % (name, mine["seconds"], item["seconds"]))
+        if item["written"] is not None:
+            right = check_written(item, mine, failures)
+        else:
+            right = dict.fromkeys((*FIELDS, "seconds"), True)
+            if name != UNTAGGED_DEMO_SONG:
+                check_found_by_peers(name, peers, failures)
 
         for peer, records in peers.items():
             record = records[name]
@@ -242,6 +281,34 @@ def main():
         sys.exit(1)
     print("\nAll fields and lengths agree with what the files were given, "
           "and with TagLib and mutagen but for the differences above.")
+
+
+def check_written(item, mine, failures):
+    """Our values against what the fixture was given; which are right."""
+    name = item["file"]
+    right = {field: mine[field] == item["written"][field] for field in FIELDS}
+    right["seconds"] = same_length(mine["seconds"], item["seconds"],
+                                   TRUTH_TOLERANCE)
+    for field in FIELDS:
+        if not right[field]:
+            failures.append("%s %s: %r here, the file was given %r"
+                            % (name, field, mine[field],
+                               item["written"][field]))
+    if not right["seconds"]:
+        failures.append("%s seconds: %s here, the audio is %s s"
+                        % (name, mine["seconds"], item["seconds"]))
+    return right
+
+
+def check_found_by_peers(name, peers, failures):
+    """A generated song: the peers find every field and a length."""
+    for peer, records in peers.items():
+        record = records[name]
+        missing = [field for field in (*FIELDS, "seconds")
+                   if "error" in record or not record[field]]
+        if missing:
+            failures.append("%s: %s finds no %s in the generated file"
+                            % (name, peer, ", ".join(missing)))
 
 
 def matches(expected_value, actual):

@@ -98,7 +98,7 @@ TEST(LibraryGeneratorTest, TagsReadBackAsPlanned) {
     SCOPED_TRACE(e.entry);
     files.AddFile("/lib/" + e.entry, SongFileContents(e));
     info.GetTagInfo("/lib/" + e.entry);
-    EXPECT_EQ(e.tag.size(), 128u);
+    EXPECT_EQ(e.tail.size(), 128u);
     EXPECT_FALSE(info.Artist().empty());
     EXPECT_FALSE(info.SongName().empty());
     EXPECT_FALSE(info.Album().empty());
@@ -123,9 +123,9 @@ TEST(LibraryGeneratorTest, DemoCoversTheAwkwardCases) {
   int missing = 0, untagged = 0, markup = 0, windows_1252 = 0;
   for (const LibraryEntry& e : entries) {
     missing += e.missing;
-    untagged += !e.is_url && e.tag.empty();
-    markup += e.tag.find_first_of("<&\"") != std::string::npos;
-    windows_1252 += e.tag.find('\xF6') != std::string::npos;
+    untagged += !e.is_url && e.head == SongFileHead() && e.tail.empty();
+    markup += e.tail.find_first_of("<&\"") != std::string::npos;
+    windows_1252 += e.tail.find('\xF6') != std::string::npos;
   }
   EXPECT_GE(entries.size(), 12u);
   EXPECT_EQ(missing, 2);
