@@ -52,6 +52,7 @@ test-sanitize: deps build-asan/build.ninja
 # build-fuzz/corpus, failing ones in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
 FUZZERS = tag_reader report
+FUZZERS += flac ogg mp4 asf
 
 build-fuzz/build.ninja: | deps
 	cmake --preset fuzz

@@ -39,6 +39,10 @@ void Replay(const std::string& name, Target target) {
 
 TEST(FuzzReplayTest, TagReader) { Replay("tag_reader", FuzzTagReader); }
 TEST(FuzzReplayTest, Report) { Replay("report", FuzzReport); }
+TEST(FuzzReplayTest, FlacReader) { Replay("flac", FuzzFlacReader); }
+TEST(FuzzReplayTest, OggReader) { Replay("ogg", FuzzOggReader); }
+TEST(FuzzReplayTest, Mp4Reader) { Replay("mp4", FuzzMp4Reader); }
+TEST(FuzzReplayTest, AsfReader) { Replay("asf", FuzzAsfReader); }
 
 }  // namespace
 }  // namespace veltrane

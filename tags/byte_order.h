@@ -1,0 +1,51 @@
+// Fixed-width integers in the byte orders containers store them. Each reads
+// at `at` in `bytes`, which the caller has checked holds them.
+#ifndef VELTRANE_TAGS_BYTE_ORDER_H_
+#define VELTRANE_TAGS_BYTE_ORDER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace veltrane {
+
+inline uint64_t ReadBigEndian(std::string_view bytes, size_t at, size_t width) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < width; ++i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+inline uint64_t ReadLittleEndian(std::string_view bytes, size_t at,
+                                 size_t width) {
+  uint64_t value = 0;
+  for (size_t i = width; i > 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i - 1]);
+  return value;
+}
+
+inline uint16_t ReadBe16(std::string_view bytes, size_t at) {
+  return static_cast<uint16_t>(ReadBigEndian(bytes, at, 2));
+}
+inline uint32_t ReadBe24(std::string_view bytes, size_t at) {
+  return static_cast<uint32_t>(ReadBigEndian(bytes, at, 3));
+}
+inline uint32_t ReadBe32(std::string_view bytes, size_t at) {
+  return static_cast<uint32_t>(ReadBigEndian(bytes, at, 4));
+}
+inline uint64_t ReadBe64(std::string_view bytes, size_t at) {
+  return ReadBigEndian(bytes, at, 8);
+}
+inline uint16_t ReadLe16(std::string_view bytes, size_t at) {
+  return static_cast<uint16_t>(ReadLittleEndian(bytes, at, 2));
+}
+inline uint32_t ReadLe32(std::string_view bytes, size_t at) {
+  return static_cast<uint32_t>(ReadLittleEndian(bytes, at, 4));
+}
+inline uint64_t ReadLe64(std::string_view bytes, size_t at) {
+  return ReadLittleEndian(bytes, at, 8);
+}
+
+}  // namespace veltrane
+
+#endif  // VELTRANE_TAGS_BYTE_ORDER_H_
