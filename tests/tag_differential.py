@@ -330,9 +330,9 @@ def print_summary(table):
     rows.append(("all", *(total[k] for k in keys)))
     print("Fields and lengths compared per peer (fields: artist, title, "
           "album; lengths within %g s):" % PEER_TOLERANCE)
-    line = "| %-15s |" + " %8s |" * (len(headers) - 1)
+    line = "| %-20s |" + " %8s |" * (len(headers) - 1)
     print(line % headers)
-    print("|" + "|".join("-" * (17 if i == 0 else 10)
+    print("|" + "|".join("-" * (22 if i == 0 else 10)
                          for i in range(len(headers))) + "|")
     for row in rows:
         print(line % row)
