@@ -105,7 +105,7 @@ TEST(SongFileWriterTest, Mp3HasId3v2ThenXingThenFramesThenId3v1) {
       EXPECT_EQ(payloads["TIT2"].substr(0, 5), "\x01\xFF\xFE" "F\0"s);
       EXPECT_EQ(payloads["TIT2"].substr(payloads["TIT2"].size() - 4),
                 "\x3E\xD8\xA9\xDD");
-      EXPECT_EQ(payloads["TPE1"].size(), 3 + 2 * (5 + 1 + 4));  // "/" joins
+      EXPECT_EQ(payloads["TPE1"].size(), 3u + 2 * (5 + 1 + 4));  // "/" joins
     }
 
     // The Xing frame and two frames after it, 417 bytes apart.
