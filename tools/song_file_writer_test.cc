@@ -113,7 +113,7 @@ TEST(SongFileWriterTest, Mp3HasId3v2ThenXingThenFramesThenId3v1) {
       EXPECT_EQ(file.substr(tag_end + 417 * frame, 4), "\xFF\xFB\x90\x64");
     EXPECT_EQ(file.substr(tag_end + 36, 4), "Xing");
     EXPECT_EQ(BigEndianAt(file, tag_end + 40, 4), 0x0Fu);
-    EXPECT_EQ(BigEndianAt(file, tag_end + 44, 4), (263 * 44100 + 576) / 1152);
+    EXPECT_EQ(BigEndianAt(file, tag_end + 44, 4), (263u * 44100 + 576) / 1152);
     EXPECT_EQ(BigEndianAt(file, tag_end + 48, 4),
               100000 - tag_end - c.id3v1.size());
     EXPECT_EQ(parts.tail, c.id3v1);
