@@ -22,10 +22,12 @@
 namespace veltrane {
 namespace {
 
-// A field as the tag reader must give it: a prefix of the raw bytes that
-// is empty or ends in a byte above 32, with only filler cut off.
+// A field as the tag reader must give it: a prefix of the raw bytes up to
+// their first zero byte that is empty or ends in a byte above 32, with only
+// filler cut off.
 std::string CheckField(const char* name, const std::string& value,
                        std::string_view raw) {
+  raw = raw.substr(0, raw.find('\0'));
   if (value.size() > raw.size() || raw.substr(0, value.size()) != value)
     return std::string(name) + " is not a prefix of its field";
   if (!value.empty() && static_cast<unsigned char>(value.back()) <= 32)

@@ -100,8 +100,9 @@ TEST_F(HostileInputTest, ControlBidiAndNulCharactersInEntriesAndTags) {
        "\xE2\x80\x8F" "Artist",
        "song\xE2\x80\xAE" "3pm.exe", "song%E2%80%AE3pm.exe",
        "\xE2\x80\x8F" "Artist"},
+      // A tag's field ends at its first zero byte.
       {"NUL bytes", "a\0b.mp3"s, "x\0y"s, "a\xEF\xBF\xBD" "b.mp3",
-       "a%00b.mp3", "x\xEF\xBF\xBDy"},
+       "a%00b.mp3", "x"},
       {"tab and DEL", "a\tb\x7F.mp3", "t\tab\x7F", "a\tb\xEF\xBF\xBD.mp3",
        "a%09b%7F.mp3", "t\tab\xEF\xBF\xBD"},
   };

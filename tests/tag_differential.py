@@ -44,6 +44,8 @@ PEER_TOLERANCE = 1.0
 # AAC's 2112 samples, a last partial frame).
 TRUTH_TOLERANCE = 0.2
 
+MAX_FAILURES_SHOWN = 200
+
 Expected = collections.namedtuple("Expected", "file peer field value why")
 
 # Why TagLib or mutagen shows something else than the page does.
@@ -83,6 +85,15 @@ LIBRARY_SONGS = "60"
 UNTAGGED_DEMO_SONG = "library-demo/Unknown Artist/track 13.mp3"
 GENERATED = {".mp3": "MP3", ".flac": "FLAC", ".ogg": "Ogg Vorbis",
              ".m4a": "M4A"}
+# The generator's MP3 files without ID3v2 (ID3v1-only, and the demo's
+# untagged one) start with two MPEG frame headers; a hole follows.
+TWO_FRAMES_AND_A_HOLE = "generated MP3, no ID3v2"
+TAGLIB_LAST_FRAME = (
+    "TagLib measures a constant bit rate stream from its first to its last "
+    "frame header. The generator's MP3 files without ID3v2 hold two frame "
+    "headers and then a hole, so TagLib finds 0.05 s; mutagen and the page "
+    "divide the bytes between the tags by the bit rate, as the file's size "
+    "was chosen for.")
 
 EXPECTED = [
     # Several values of one field.
@@ -156,8 +167,11 @@ def generated_songs(make_library, folder):
                         os.path.join(folder, path)):
                     continue
                 extension = os.path.splitext(line)[1]
-                songs.append({"file": path,
-                              "format": "generated " + GENERATED[extension],
+                format_name = "generated " + GENERATED[extension]
+                with open(os.path.join(folder, path), "rb") as song:
+                    if song.read(4) == b"\xff\xfb\x90\x64":
+                        format_name = TWO_FRAMES_AND_A_HOLE
+                songs.append({"file": path, "format": format_name,
                               "seconds": None, "written": None})
     return songs
 
@@ -210,6 +224,16 @@ def main():
     }
 
     expected = {(e.file, e.peer, e.field): e for e in EXPECTED}
+    # Where the file is short the two lengths agree anyway: these entries
+    # need not find a difference.
+    may_agree = set()
+    for item in manifest:
+        if item["format"] == TWO_FRAMES_AND_A_HOLE:
+            key = (item["file"], "taglib", "seconds")
+            expected[key] = Expected(*key, 0.052, TAGLIB_LAST_FRAME)
+            may_agree.add(key)
+    # Fields whose own value is wrong: a difference there is no peer's.
+    our_faults = set()
     used = set()
     failures = []
     explained = collections.defaultdict(list)
@@ -252,6 +276,7 @@ def main():
                 entry = expected.get((name, peer, field))
                 if not right[field]:
                     # Our own value is wrong: reported above already.
+                    our_faults.add((name, peer, field))
                     continue
                 if entry is None or not matches(entry.value, theirs):
                     failures.append(
@@ -265,7 +290,7 @@ def main():
                 explained[entry.why].append("%s %s (%s)" % (name, field, peer))
 
     for key, entry in expected.items():
-        if key not in used:
+        if key not in used | our_faults | may_agree:
             failures.append("%s %s: the table expects %s to differ, but it "
                             "does not" % (key[0], key[2], key[1]))
 
@@ -276,8 +301,10 @@ def main():
             print("- %s\n    %s" % (why, "\n    ".join(cases)))
     if failures:
         print("\n%d failures:" % len(failures))
-        for failure in failures:
+        for failure in failures[:MAX_FAILURES_SHOWN]:
             print("  " + failure)
+        if len(failures) > MAX_FAILURES_SHOWN:
+            print("  ... and %d more" % (len(failures) - MAX_FAILURES_SHOWN))
         sys.exit(1)
     print("\nAll fields and lengths agree with what the files were given, "
           "and with TagLib and mutagen but for the differences above.")
@@ -330,9 +357,9 @@ def print_summary(table):
     rows.append(("all", *(total[k] for k in keys)))
     print("Fields and lengths compared per peer (fields: artist, title, "
           "album; lengths within %g s):" % PEER_TOLERANCE)
-    line = "| %-20s |" + " %8s |" * (len(headers) - 1)
+    line = "| %-23s |" + " %8s |" * (len(headers) - 1)
     print(line % headers)
-    print("|" + "|".join("-" * (22 if i == 0 else 10)
+    print("|" + "|".join("-" * (25 if i == 0 else 10)
                          for i in range(len(headers))) + "|")
     for row in rows:
         print(line % row)
