@@ -397,7 +397,27 @@ def mp4_tag(fields, cover=False):
         for name, value in fields:
             audio.tags[name] = value if isinstance(value, list) else [value]
         audio.save()
+        if cover:
+            cover_item_first(path)
     return tag
+
+
+def cover_item_first(path):
+    """mutagen writes the ilst items in iTunes' order, the picture last;
+    this moves the covr item first. The ilst atom keeps its size, so no
+    other atom or offset changes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    start = data.index(b"ilst") - 4
+    end = start + struct.unpack(">I", data[start:start + 4])[0]
+    items, position = [], start + 8
+    while position < end:
+        size = struct.unpack(">I", data[position:position + 4])[0]
+        items.append(data[position:position + size])
+        position += size
+    items.sort(key=lambda item: item[4:8] != b"covr")
+    with open(path, "wb") as f:
+        f.write(data[:start + 8] + b"".join(items) + data[end:])
 
 
 def asf_tag(fields, cover=False):

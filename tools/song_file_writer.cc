@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 
+// `bytes` is at most 8.
 void PutBigEndian(uint64_t value, int bytes, std::string* out) {
   for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
     out->push_back(static_cast<char>((value >> shift) & 0xFF));
@@ -23,6 +24,8 @@ std::string BigEndian(uint64_t value, int bytes) {
   PutBigEndian(value, bytes, &out);
   return out;
 }
+
+std::string Zeros(size_t count) { return std::string(count, '\0'); }
 
 std::string LittleEndian(uint64_t value, int bytes) {
   std::string out;
@@ -272,6 +275,17 @@ constexpr std::array<uint32_t, 256> kOggCrcTable = [] {
   return table;
 }();
 
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection,
+// over the page with its checksum field counted as zero bytes.
+uint32_t OggCrc(std::string_view page) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < page.size(); ++i) {
+    uint8_t byte = (i >= 22 && i < 26) ? 0 : static_cast<uint8_t>(page[i]);
+    crc = (crc << 8) ^ kOggCrcTable[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
+
 // One page holding whole `packets`; at most 255 lacing values.
 std::string OggPage(uint8_t flags, uint64_t granule, uint32_t serial,
                     uint32_t sequence,
@@ -354,8 +368,8 @@ std::string IlstItem(std::string_view name, uint32_t type,
 }
 
 std::string Matrix() {
-  return BigEndian(0x00010000, 4) + BigEndian(0, 12) + BigEndian(0x00010000, 4) +
-         BigEndian(0, 12) + BigEndian(0x40000000, 4);
+  return BigEndian(0x00010000, 4) + Zeros(12) + BigEndian(0x00010000, 4) +
+         Zeros(12) + BigEndian(0x40000000, 4);
 }
 
 // The movie atom: one AAC track of `samples` samples in `frames` frames of
@@ -366,8 +380,8 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
   const uint32_t duration = static_cast<uint32_t>(spec.seconds) * kMovieTimeScale;
   std::string mvhd = BigEndian(0, 8) + BigEndian(kMovieTimeScale, 4) +
                      BigEndian(duration, 4) + BigEndian(0x00010000, 4) +
-                     BigEndian(0x0100, 2) + BigEndian(0, 10) + Matrix() +
-                     BigEndian(0, 24) + BigEndian(2, 4);
+                     BigEndian(0x0100, 2) + Zeros(10) + Matrix() +
+                     Zeros(24) + BigEndian(2, 4);
   std::string tkhd = BigEndian(0, 8) + BigEndian(1, 4) + BigEndian(0, 4) +
                      BigEndian(duration, 4) + BigEndian(0, 8) +
                      BigEndian(0, 4) + BigEndian(0x0100, 2) + BigEndian(0, 2) +
@@ -375,7 +389,7 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
   std::string mdhd = BigEndian(0, 8) + BigEndian(kSampleRate, 4) +
                      BigEndian(samples, 4) + BigEndian(0x55C4, 2) +  // "und"
                      BigEndian(0, 2);
-  std::string hdlr = BigEndian(0, 4) + "soun" + BigEndian(0, 12) +
+  std::string hdlr = BigEndian(0, 4) + "soun" + Zeros(12) +
                      std::string("SoundHandler\0", 13);
   // AAC LC, 44.1 kHz, stereo, in an MPEG-4 elementary stream descriptor.
   std::string decoder_config = std::string("\x40\x15", 2) + BigEndian(0, 3) +
@@ -464,16 +478,6 @@ SongFileParts M4aFile(const SongSpec& spec, uint64_t size) {
 }
 
 }  // namespace
-
-uint32_t OggCrc(std::string_view page) {
-  uint32_t crc = 0;
-  for (size_t i = 0; i < page.size(); ++i) {
-    // The checksum field itself counts as zero bytes.
-    uint8_t byte = (i >= 22 && i < 26) ? 0 : static_cast<uint8_t>(page[i]);
-    crc = (crc << 8) ^ kOggCrcTable[((crc >> 24) ^ byte) & 0xFF];
-  }
-  return crc;
-}
 
 SongFileParts WriteSongFile(const SongSpec& spec, uint64_t size) {
   switch (spec.format) {

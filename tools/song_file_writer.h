@@ -62,10 +62,6 @@ SongFileParts WriteSongFile(const SongSpec& spec, uint64_t size);
 // The file name extension of a format, with its dot.
 std::string_view SongFileExtension(SongFormat format);
 
-// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection,
-// over the page with its checksum field zero.
-uint32_t OggCrc(std::string_view page);
-
 }  // namespace veltrane
 
 #endif  // VELTRANE_TOOLS_SONG_FILE_WRITER_H_

@@ -177,7 +177,6 @@ uint32_t BitwiseOggCrc(std::string page) {
 }
 
 TEST(SongFileWriterTest, OggPagesCarryTheirChecksumsAndTheLastGranule) {
-  EXPECT_EQ(OggCrc("OggS"), BitwiseOggCrc("OggS"));
   SongFileParts parts = WriteSongFile(Spec(SongFormat::kOggVorbis), 40000);
   struct Page {
     uint8_t flags;
