@@ -10,7 +10,6 @@
 #include "dialogs/common_dialog.h"
 #include "shell/context_menu_switches.h"
 #include "shell/file_association.h"
-#include "tags/mp3_info.h"
 
 namespace veltrane {
 namespace {
@@ -33,7 +32,6 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
   try {
     // One object of each service for the whole run, in this order.
     CommonDialog dialog(platform_.dialogs);
-    MP3Info tags(platform_.files);
     FileAssociation associations(platform_.registry);
 
     ContextMenuSwitch which;
@@ -61,8 +59,8 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
       return kExitNotAPlaylist;
     }
 
-    SummaryReport report(platform_.files, platform_.text, platform_.paths,
-                         platform_.window, platform_.messages, tags);
+    SummaryReport report(platform_.files, platform_.xml, platform_.text,
+                         platform_.paths, platform_.window, platform_.messages);
     report.WriteSummary(values);
     platform_.page_opener.OpenPage(values.summary_path,
                                    platform_.window.Handle());

@@ -13,6 +13,7 @@
 #include "dialogs/no_dialog_host.h"
 #include "platform/posix/desktop_entry.h"
 #include "platform/posix/desktop_module.h"
+#include "platform/posix/expat_xml_reader.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_text.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
   auto run = [&](veltrane::ProgressWindow& window, veltrane::Messages& messages,
                  veltrane::DialogHost& dialogs, bool dialogs_available) {
     veltrane::PosixTextConventions text;
+    veltrane::ExpatXmlReaderFactory xml;
     veltrane::SqliteRegistry registry(veltrane::SqliteRegistry::DefaultPath());
     veltrane::PosixProcessInfo process;
     veltrane::XdgPageOpener xdg_opener;
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
     veltrane::DesktopEntryNotifier notifier(registry, messages);
     veltrane::Platform platform{
         files,
+        xml,
         text,
         registry,
         dialogs,

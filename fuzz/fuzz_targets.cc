@@ -267,11 +267,11 @@ std::string FuzzReport(const uint8_t* data, size_t size) {
 
   const RunValues values{folder + name, name, folder, folder + "list.htm"};
   const std::map<std::string, std::string> before = files.files();
+  NoXmlReaderFactory xml;
   FixedTextConventions text;
   CheckingProgress progress;
   NullMessages messages;
-  MP3Info tags(files);
-  SummaryReport report(files, text, style, progress, messages, tags);
+  SummaryReport report(files, xml, text, style, progress, messages);
   try {
     report.WriteSummary(values);
   } catch (const RunTimeError& error) {

@@ -17,6 +17,12 @@ class TextConventions {
   // The bytes of a local path that a file: URL percent-encodes; an ASCII
   // path's are its own.
   virtual std::string PathBytesForUrl(std::string_view native_path) const = 0;
+  // Another spelling of a local path read from a playlist, under which its
+  // file may be stored when the playlist's spelling names none; "" when
+  // there is none.
+  virtual std::string OtherPathSpelling(std::string_view /*path*/) const {
+    return std::string();
+  }
   // The user's thousands separator (UTF-8), "," where the locale has none.
   virtual std::string ThousandsSeparator() const = 0;
   // Now, in the user's short date, a blank and the time with seconds.

@@ -68,8 +68,7 @@ SongTags ReadAiffTags(SongViews& views, uint64_t start,
       std::string_view data = views.Read(data_at, 18);
       if (data.size() == 18) {
         double sample_rate = ExtendedToDouble(data.substr(8));
-        if (sample_rate >= 1)
-          tags.seconds = BigEndian32(data, 2) / sample_rate;
+        if (sample_rate >= 1) tags.seconds = BigEndian32(data, 2) / sample_rate;
       }
     } else if (id == "ID3 " || id == "id3 ") {
       if (std::optional<Id3v2Tag> id3 =
@@ -82,8 +81,7 @@ SongTags ReadAiffTags(SongViews& views, uint64_t start,
           id == "NAME" ? &text_chunks.title : &text_chunks.artist;
       if (field->empty())
         *field = ChunkText(
-            views.Read(data_at, std::min<uint64_t>(available, kMaxText)),
-            text);
+            views.Read(data_at, std::min<uint64_t>(available, kMaxText)), text);
     }
     at = data_at + size + (size & 1);
   }

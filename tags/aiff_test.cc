@@ -19,14 +19,14 @@ SongTags ReadAiff(std::string_view file) {
 }
 
 TEST(AiffTest, ReadsExtendedNumbers) {
-  for (double value : {44100.0, 48000.0, 8000.0, 96000.0, 22050.0, 1.0,
-                       11025.5}) {
+  for (double value :
+       {44100.0, 48000.0, 8000.0, 96000.0, 22050.0, 1.0, 11025.5}) {
     SCOPED_TRACE(value);
     EXPECT_EQ(ExtendedToDouble(ExtendedBytes(value)), value);
   }
   EXPECT_EQ(ExtendedToDouble("\x40\x0E\xAC\x44\0\0\0\0\0\0"s), 44100.0);
   EXPECT_EQ(ExtendedToDouble("\xC0\x0E\xAC\x44\0\0\0\0\0\0"s), 0);  // < 0
-  EXPECT_EQ(ExtendedToDouble("\x7F\xFF\x80\0\0\0\0\0\0\0"s), 0);  // infinite
+  EXPECT_EQ(ExtendedToDouble("\x7F\xFF\x80\0\0\0\0\0\0\0"s), 0);    // infinite
   EXPECT_EQ(ExtendedToDouble(std::string(10, '\0')), 0);
   EXPECT_EQ(ExtendedToDouble("\x40\x0E"s), 0);
 }
@@ -52,8 +52,8 @@ TEST(AiffTest, ReadsId3AndTextChunksAndTheLength) {
       {"album artist when no artist", AiffFile(96000, 48000, id3), "Band",
        "ID3 title", "", 2},
       {"AIFC, lower-case id3 chunk",
-       AiffFile(22050, 22050,
-                AiffChunk("id3 ", Id3v2Tag3(3, "A", "T", "B")), true),
+       AiffFile(22050, 22050, AiffChunk("id3 ", Id3v2Tag3(3, "A", "T", "B")),
+                true),
        "A", "T", "B", 1},
   };
   for (const auto& c : kCases) {
@@ -73,7 +73,8 @@ TEST(AiffTest, SurvivesBrokenChunks) {
   zero_rate.replace(zero_rate.find("COMM") + 16, 10, std::string(10, '\0'));
   for (const std::string& broken :
        {file.substr(0, 12), file.substr(0, 30), zero_rate,
-        "FORM\0\0\0\x10" "AIFFCOMM\xFF\xFF\xFF\xFF"s}) {
+        "FORM\0\0\0\x10"
+        "AIFFCOMM\xFF\xFF\xFF\xFF"s}) {
     SCOPED_TRACE(testing::PrintToString(broken));
     EXPECT_FALSE(ReadAiff(broken).seconds);
   }

@@ -34,9 +34,8 @@ std::optional<double> MonkeysAudioSeconds(std::string_view bytes) {
     final_frame_blocks = LittleEndian32(bytes, 28);
     blocks_per_frame =
         version >= 3950 ? 73728 * 4
-        : version >= 3900 || (version >= 3800 && compression == 4000)
-            ? 73728
-            : 9216;
+        : version >= 3900 || (version >= 3800 && compression == 4000) ? 73728
+                                                                      : 9216;
   }
   if (frames == 0) return Seconds(0, sample_rate);
   return Seconds((frames - 1) * blocks_per_frame + final_frame_blocks,
@@ -47,8 +46,8 @@ std::optional<double> MonkeysAudioSeconds(std::string_view bytes) {
 // unknown) and an index into the table of sample rates; index 15 means
 // the rate is in a metadata sub-block of the block.
 std::optional<double> WavPackSeconds(std::string_view bytes) {
-  constexpr uint32_t kRates[15] = {6000,  8000,  9600,   11025, 12000,
-                                   16000, 22050, 24000,  32000, 44100,
+  constexpr uint32_t kRates[15] = {6000,  8000,  9600,  11025, 12000,
+                                   16000, 22050, 24000, 32000, 44100,
                                    48000, 64000, 88200, 96000, 192000};
   constexpr uint32_t kDsd = 0x80000000;
   constexpr uint8_t kLargeSubBlock = 0x80;
@@ -80,8 +79,8 @@ std::optional<double> WavPackSeconds(std::string_view bytes) {
     const uint64_t data_size = (id & kOddSize) && size ? size - 1 : size;
     if (data_size > block_end - at - header) return {};
     if ((id & kSubBlockId) == kSampleRateId && data_size >= 3)
-      return Seconds(samples, LittleEndian(bytes, at + header,
-                                           data_size >= 4 ? 4 : 3));
+      return Seconds(samples,
+                     LittleEndian(bytes, at + header, data_size >= 4 ? 4 : 3));
     at += header + size;
   }
   return {};
@@ -118,8 +117,7 @@ std::optional<double> MusepackSv8Seconds(std::string_view bytes) {
   size_t at = 4;
   while (at + 2 <= bytes.size()) {
     std::string_view key = bytes.substr(at, 2);
-    if (key[0] < 'A' || key[0] > 'Z' || key[1] < 'A' || key[1] > 'Z')
-      return {};
+    if (key[0] < 'A' || key[0] > 'Z' || key[1] < 'A' || key[1] > 'Z') return {};
     const size_t packet = at;
     at += 2;
     uint64_t size;

@@ -45,8 +45,7 @@ void AddValues(std::string_view value, bool version1,
                const TextConventions& text, std::string* field) {
   while (!value.empty()) {
     size_t end = std::min(value.find('\0'), value.size());
-    AppendFieldValue(ValueToUtf8(value.substr(0, end), version1, text),
-                     field);
+    AppendFieldValue(ValueToUtf8(value.substr(0, end), version1, text), field);
     value.remove_prefix(std::min(end + 1, value.size()));
   }
 }
@@ -77,8 +76,7 @@ std::optional<ApeTag> ReadApeTag(SongViews& views, uint64_t end,
                                  uint64_t lower_bound,
                                  const TextConventions& text) {
   if (end < lower_bound || end - lower_bound < kApeFooterSize) return {};
-  std::string_view footer =
-      views.Read(end - kApeFooterSize, kApeFooterSize);
+  std::string_view footer = views.Read(end - kApeFooterSize, kApeFooterSize);
   if (footer.size() != kApeFooterSize || footer.substr(0, 8) != "APETAGEX")
     return {};
   const uint32_t version = LittleEndian32(footer, 8);

@@ -21,8 +21,7 @@ std::optional<ApeTag> ReadTag(std::string_view file, uint64_t lower_bound = 0) {
 TEST(ApeTagTest, ReadsTheFieldsWhateverTheCaseOfTheirKeys) {
   const std::string items = ApeItem("TITLE", "Title") +
                             ApeItem("aRtIsT", "Artist") +
-                            ApeItem("Album", "Album") +
-                            ApeItem("Year", "1999");
+                            ApeItem("Album", "Album") + ApeItem("Year", "1999");
   for (bool header : {true, false}) {
     SCOPED_TRACE(header);
     const std::string tag = ApeTagBytes(items, 4, 2000, header);
@@ -70,10 +69,10 @@ TEST(ApeTagTest, SurvivesBrokenSizesAndCounts) {
   too_large.replace(too_large.size() - 20, 4, LittleEndianBytes(5000, 4));
   std::string too_small = too_large;
   too_small.replace(too_small.size() - 20, 4, LittleEndianBytes(31, 4));
-  std::string value_too_long = ApeTagBytes(
-      ApeItem("Title", "Title") + LittleEndianBytes(900, 4) +
-          LittleEndianBytes(0, 4) + "Artist\0Artist"s,
-      2, 2000, false);
+  std::string value_too_long =
+      ApeTagBytes(ApeItem("Title", "Title") + LittleEndianBytes(900, 4) +
+                      LittleEndianBytes(0, 4) + "Artist\0Artist"s,
+                  2, 2000, false);
   const struct {
     const char* name;
     std::string file;

@@ -60,7 +60,7 @@ void ForEachObject(SongWindow& file, uint64_t begin, uint64_t end,
        ++i) {
     std::string_view header = file.Read(begin, kObjectHeaderSize);
     if (header.size() < kObjectHeaderSize) return;
-    const uint64_t size = ReadLe64(header, 16);
+    const uint64_t size = LittleEndian64(header, 16);
     if (size < kObjectHeaderSize) return;
     AsfObject object{header.substr(0, 16), begin + kObjectHeaderSize,
                      begin + std::min(size, end - begin)};
@@ -116,8 +116,8 @@ void ReadContentDescription(SongWindow& file, const AsfObject& object,
                             AsfTexts* texts) {
   std::string_view lengths = file.Read(object.body, 10);
   if (lengths.size() < 10) return;
-  const uint16_t title_length = ReadLe16(lengths, 0);
-  const uint16_t author_length = ReadLe16(lengths, 2);
+  const uint16_t title_length = LittleEndian16(lengths, 0);
+  const uint16_t author_length = LittleEndian16(lengths, 2);
   const uint64_t strings = object.body + 10;
   if (object.end < strings ||
       object.end - strings < uint64_t{title_length} + author_length)
@@ -135,17 +135,17 @@ void ReadExtendedContentDescription(SongWindow& file, const AsfObject& object,
   std::string_view count_field = file.Read(object.body, 2);
   if (count_field.size() < 2) return;
   uint64_t at = object.body + 2;
-  for (uint16_t count = ReadLe16(count_field, 0); count > 0; --count) {
+  for (uint16_t count = LittleEndian16(count_field, 0); count > 0; --count) {
     if (object.end < at || object.end - at < 2) return;
     std::string_view name_length_field = file.Read(at, 2);
     if (name_length_field.size() < 2) return;
-    const uint16_t name_length = ReadLe16(name_length_field, 0);
+    const uint16_t name_length = LittleEndian16(name_length_field, 0);
     if (object.end - at < 6u + name_length) return;
     std::string_view name = file.Read(at + 2, name_length);
     std::string_view fields = file.Read(at + 2 + name_length, 4);
     if (name.size() < name_length || fields.size() < 4) return;
-    const uint16_t type = ReadLe16(fields, 0);
-    const uint16_t value_length = ReadLe16(fields, 2);
+    const uint16_t type = LittleEndian16(fields, 0);
+    const uint16_t value_length = LittleEndian16(fields, 2);
     const uint64_t value_at = at + 6 + name_length;
     if (object.end - value_at < value_length) return;
     if (std::string* field = AttributeField(name, type, texts))
@@ -163,13 +163,13 @@ void ReadMetadataRecords(SongWindow& file, const AsfObject& object,
   std::string_view count_field = file.Read(object.body, 2);
   if (count_field.size() < 2) return;
   uint64_t at = object.body + 2;
-  for (uint16_t count = ReadLe16(count_field, 0); count > 0; --count) {
+  for (uint16_t count = LittleEndian16(count_field, 0); count > 0; --count) {
     if (object.end < at || object.end - at < 12) return;
     std::string_view fields = file.Read(at, 12);
     if (fields.size() < 12) return;
-    const uint16_t name_length = ReadLe16(fields, 4);
-    const uint16_t type = ReadLe16(fields, 6);
-    const uint32_t value_length = ReadLe32(fields, 8);
+    const uint16_t name_length = LittleEndian16(fields, 4);
+    const uint16_t type = LittleEndian16(fields, 6);
+    const uint32_t value_length = LittleEndian32(fields, 8);
     const uint64_t name_at = at + 12;
     if (object.end - name_at < uint64_t{name_length} + value_length) return;
     std::string_view name = file.Read(name_at, name_length);
@@ -189,7 +189,7 @@ void ReadHeaderExtension(SongWindow& file, const AsfObject& object,
   const uint64_t begin = object.body + kHeaderExtensionFields;
   if (object.end < begin) return;
   const uint64_t end =
-      begin + std::min<uint64_t>(ReadLe32(fields, 18), object.end - begin);
+      begin + std::min<uint64_t>(LittleEndian32(fields, 18), object.end - begin);
   ForEachObject(file, begin, end, [&](const AsfObject& child) {
     if (child.guid == kMetadata || child.guid == kMetadataLibrary)
       ReadMetadataRecords(file, child, texts);
@@ -207,10 +207,10 @@ std::optional<double> PlaySeconds(SongWindow& file, const AsfObject& object) {
   if (object.end - object.body < kPreroll + 8) return std::nullopt;
   std::string_view fields = file.Read(object.body, kPreroll + 8);
   if (fields.size() < kPreroll + 8) return std::nullopt;
-  const uint64_t duration = ReadLe64(fields, kPlayDuration);
+  const uint64_t duration = LittleEndian64(fields, kPlayDuration);
   if (duration == 0) return std::nullopt;
   const double seconds = static_cast<double>(duration) / 1e7 -
-                         static_cast<double>(ReadLe64(fields, kPreroll)) / 1e3;
+                         static_cast<double>(LittleEndian64(fields, kPreroll)) / 1e3;
   return std::max(seconds, 0.0);
 }
 
@@ -223,7 +223,7 @@ SongTags ReadAsfTags(SongBytes& bytes) {
   if (header.size() < kObjectHeaderSize + kHeaderObjectFields ||
       header.substr(0, 16) != kHeaderObject)
     return {};
-  const uint64_t header_end = std::min(ReadLe64(header, 16), file.size());
+  const uint64_t header_end = std::min(LittleEndian64(header, 16), file.size());
   AsfTexts texts;
   std::optional<double> seconds;
   ForEachObject(file, kObjectHeaderSize + kHeaderObjectFields, header_end,

@@ -1,5 +1,5 @@
-// Fixed-width integers in the byte orders containers store them. Each reads
-// at `at` in `bytes`, which the caller has checked holds them.
+// Integers as file formats store them. Each reads from `bytes` at `offset`;
+// the caller has checked that the bytes are there.
 #ifndef VELTRANE_TAGS_BYTE_ORDER_H_
 #define VELTRANE_TAGS_BYTE_ORDER_H_
 
@@ -9,45 +9,7 @@
 
 namespace veltrane {
 
-inline uint64_t ReadBigEndian(std::string_view bytes, size_t at, size_t width) {
-  uint64_t value = 0;
-  for (size_t i = 0; i < width; ++i)
-    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-inline uint64_t ReadLittleEndian(std::string_view bytes, size_t at,
-                                 size_t width) {
-  uint64_t value = 0;
-  for (size_t i = width; i > 0; --i)
-    value = value << 8 | static_cast<unsigned char>(bytes[at + i - 1]);
-  return value;
-}
-
-inline uint16_t ReadBe16(std::string_view bytes, size_t at) {
-  return static_cast<uint16_t>(ReadBigEndian(bytes, at, 2));
-}
-inline uint32_t ReadBe24(std::string_view bytes, size_t at) {
-  return static_cast<uint32_t>(ReadBigEndian(bytes, at, 3));
-}
-inline uint32_t ReadBe32(std::string_view bytes, size_t at) {
-  return static_cast<uint32_t>(ReadBigEndian(bytes, at, 4));
-}
-inline uint64_t ReadBe64(std::string_view bytes, size_t at) {
-  return ReadBigEndian(bytes, at, 8);
-}
-inline uint16_t ReadLe16(std::string_view bytes, size_t at) {
-  return static_cast<uint16_t>(ReadLittleEndian(bytes, at, 2));
-}
-inline uint32_t ReadLe32(std::string_view bytes, size_t at) {
-  return static_cast<uint32_t>(ReadLittleEndian(bytes, at, 4));
-}
-inline uint64_t ReadLe64(std::string_view bytes, size_t at) {
-  return ReadLittleEndian(bytes, at, 8);
-}
-
-inline uint64_t BigEndian(std::string_view bytes, size_t offset,
-                          size_t width) {
+inline uint64_t BigEndian(std::string_view bytes, size_t offset, size_t width) {
   uint64_t value = 0;
   for (size_t i = 0; i < width; ++i)
     value = value << 8 | static_cast<unsigned char>(bytes[offset + i]);
@@ -65,8 +27,14 @@ inline uint64_t LittleEndian(std::string_view bytes, size_t offset,
 inline uint16_t BigEndian16(std::string_view bytes, size_t offset) {
   return static_cast<uint16_t>(BigEndian(bytes, offset, 2));
 }
+inline uint32_t BigEndian24(std::string_view bytes, size_t offset) {
+  return static_cast<uint32_t>(BigEndian(bytes, offset, 3));
+}
 inline uint32_t BigEndian32(std::string_view bytes, size_t offset) {
   return static_cast<uint32_t>(BigEndian(bytes, offset, 4));
+}
+inline uint64_t BigEndian64(std::string_view bytes, size_t offset) {
+  return BigEndian(bytes, offset, 8);
 }
 inline uint16_t LittleEndian16(std::string_view bytes, size_t offset) {
   return static_cast<uint16_t>(LittleEndian(bytes, offset, 2));

@@ -35,8 +35,8 @@ SongTags ReadDsfTags(SongViews& views, uint64_t start) {
   if (fmt.size() == kFmtChunkSize && fmt.substr(0, 4) == "fmt ") {
     uint32_t frequency = LittleEndian32(fmt, kSamplingFrequencyAt);
     if (frequency)
-      tags.seconds = static_cast<double>(LittleEndian64(fmt, kSampleCountAt)) /
-                     frequency;
+      tags.seconds =
+          static_cast<double>(LittleEndian64(fmt, kSampleCountAt)) / frequency;
   }
 
   // The offset counts from the start of the file.

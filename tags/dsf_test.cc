@@ -28,8 +28,7 @@ TEST(DsfTest, ReadsTheTagWhereTheHeaderPointsAndTheLength) {
 
 TEST(DsfTest, AlbumArtistStandsInForTheArtist) {
   SongTags tags = ReadDsf(DsfFile(
-      5644800, 5644800,
-      Id3v2TagBytes(4, Id3v2TextFrame(4, "TPE2", "Band"))));
+      5644800, 5644800, Id3v2TagBytes(4, Id3v2TextFrame(4, "TPE2", "Band"))));
   EXPECT_EQ(tags.artist, "Band");
 }
 

@@ -21,7 +21,7 @@ std::optional<FlacStreamInfo> ParseFlacStreamInfo(std::string_view block) {
   if (block.size() < kStreamInfoSize) return std::nullopt;
   // After the block and frame size limits (10 bytes): 20 bits of sample
   // rate, 3 of channels, 5 of bits per sample, 36 of total samples.
-  const uint64_t packed = ReadBe64(block, 10);
+  const uint64_t packed = BigEndian64(block, 10);
   FlacStreamInfo info;
   info.sample_rate = static_cast<uint32_t>(packed >> 44);
   info.total_samples = packed & ((uint64_t{1} << 36) - 1);
@@ -40,7 +40,7 @@ SongTags ReadFlacTags(SongBytes& bytes, uint64_t start) {
     if (header.size() < kBlockHeaderSize) break;
     const bool last = header[0] & 0x80;
     const int type = header[0] & 0x7F;
-    const uint32_t length = ReadBe24(header, 1);
+    const uint32_t length = BigEndian24(header, 1);
     const uint64_t body = offset + kBlockHeaderSize;
     if (type == kStreamInfo && !seconds && length >= kStreamInfoSize) {
       std::optional<FlacStreamInfo> info =

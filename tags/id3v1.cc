@@ -36,8 +36,8 @@ bool EightFiller(const char* bytes) {
 // an earlier, longer text (or, in the comment, a track number).
 std::string_view TrimField(std::string_view field) {
   const void* zero = std::memchr(field.data(), '\0', field.size());
-  size_t length = zero ? static_cast<const char*>(zero) - field.data()
-                       : field.size();
+  size_t length =
+      zero ? static_cast<const char*>(zero) - field.data() : field.size();
   // Fields are mostly filler: drop it eight bytes at a time first.
   while (length >= 8 && EightFiller(field.data() + length - 8)) length -= 8;
   while (length > 0 && IsFiller(field[length - 1])) --length;
@@ -63,8 +63,7 @@ std::optional<Id3v1Fields> ParseId3v1(std::string_view tag) {
   return fields;
 }
 
-SongTags Id3v1SongTags(const Id3v1Fields& fields,
-                       const TextConventions& text) {
+SongTags Id3v1SongTags(const Id3v1Fields& fields, const TextConventions& text) {
   SongTags tags;
   tags.artist = ToUtf8(fields.artist, text);
   tags.title = ToUtf8(fields.title, text);

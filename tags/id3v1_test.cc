@@ -21,9 +21,11 @@ TEST(Id3v1Test, ParsesOnly128BytesThatBeginWithTag) {
 }
 
 TEST(Id3v1Test, FieldsEndAtTheirFirstZeroByte) {
-  const std::string tag = MakeId3v1Tag(
-      "Abc\0xyz"s, "Artist  \0junk"s, "\0Album"s, "19\0" "9"s,
-      "Nice" + std::string(25, '\0') + "\x07", 255);
+  const std::string tag =
+      MakeId3v1Tag("Abc\0xyz"s, "Artist  \0junk"s, "\0Album"s,
+                   "19\0"
+                   "9"s,
+                   "Nice" + std::string(25, '\0') + "\x07", 255);
   std::optional<Id3v1Fields> fields = ParseId3v1(tag);
   ASSERT_TRUE(fields);
   EXPECT_EQ(fields->title, "Abc");

@@ -71,8 +71,7 @@ bool IsFrameId(std::string_view id, size_t length) {
 // without being held.
 class TagStream {
  public:
-  TagStream(SongViews& views, uint64_t start, uint64_t end,
-            bool unsynchronised)
+  TagStream(SongViews& views, uint64_t start, uint64_t end, bool unsynchronised)
       : views_(views),
         position_(start),
         end_(std::max(start, end)),
@@ -89,8 +88,8 @@ class TagStream {
     if (!MayHold(length)) return false;
     if (unsynchronised_) return TakeDecoded(length, bytes);
     if (!Holds(position_, length)) {
-      chunk_ = views_.ReadSome(position_, length,
-                               std::max<uint64_t>(length, ChunkFrom(position_)));
+      chunk_ = views_.ReadSome(
+          position_, length, std::max<uint64_t>(length, ChunkFrom(position_)));
       chunk_start_ = position_;
       if (chunk_.size() < length) return false;
     }
@@ -147,8 +146,8 @@ class TagStream {
       chunk_ = views_.ReadSome(position_, 1, ChunkFrom(position_));
       chunk_start_ = position_;
     }
-    return chunk_.substr(std::min<uint64_t>(position_ - chunk_start_,
-                                            chunk_.size()));
+    return chunk_.substr(
+        std::min<uint64_t>(position_ - chunk_start_, chunk_.size()));
   }
 
   // Whether `c` is the zero that unsynchronisation put after a 0xFF.
@@ -184,8 +183,7 @@ class TagStream {
 
 // `bytes` with the zero byte after each 0xFF dropped, in `scratch` when
 // there is one to drop.
-std::string_view Resynchronised(std::string_view bytes,
-                                std::string* scratch) {
+std::string_view Resynchronised(std::string_view bytes, std::string* scratch) {
   size_t ff = bytes.find('\xFF');
   if (ff == std::string_view::npos) return bytes;
   scratch->assign(bytes.substr(0, ff));
@@ -278,15 +276,16 @@ std::optional<std::string_view> FrameText(std::string_view body,
                                           std::string* scratch) {
   if (version == 3) {
     if (flags & (kCompressed23 | kEncrypted23)) return {};
-    if (flags & kGrouped23) body.remove_prefix(std::min<size_t>(1, body.size()));
+    if (flags & kGrouped23)
+      body.remove_prefix(std::min<size_t>(1, body.size()));
     return body;
   }
   if (version == 4) {
     if (flags & (kCompressed24 | kEncrypted24)) return {};
     if ((flags & kUnsynchronised24) || unsynchronised_tag)
       body = Resynchronised(body, scratch);
-    size_t added = ((flags & kGrouped24) ? 1 : 0) +
-                   ((flags & kDataLength24) ? 4 : 0);
+    size_t added =
+        ((flags & kGrouped24) ? 1 : 0) + ((flags & kDataLength24) ? 4 : 0);
     body.remove_prefix(std::min(added, body.size()));
   }
   return body;
@@ -326,9 +325,8 @@ void ReadFrames(TagStream& stream, const TagHeader& header, Id3v2Tag* tag) {
     }
     std::string_view body;
     if (!stream.Take(static_cast<size_t>(size), &body)) return;
-    std::optional<std::string_view> text =
-        FrameText(body, version, flags, header.flags & kUnsynchronisedTag,
-                  &scratch);
+    std::optional<std::string_view> text = FrameText(
+        body, version, flags, header.flags & kUnsynchronisedTag, &scratch);
     if (text) DecodeText(*text, field);
   }
 }
@@ -365,9 +363,9 @@ std::optional<Id3v2Tag> ReadId3v2Tag(SongViews& views, uint64_t offset,
   if (header->version == 2 && (header->flags & kCompressedTag)) return tag;
 
   // 2.4 unsynchronises frame by frame, the earlier versions the whole tag.
-  TagStream stream(
-      views, frames_start, std::min({frames_end, limit, views.size()}),
-      header->version < 4 && (header->flags & kUnsynchronisedTag));
+  TagStream stream(views, frames_start,
+                   std::min({frames_end, limit, views.size()}),
+                   header->version < 4 && (header->flags & kUnsynchronisedTag));
   if (header->version >= 3 && (header->flags & kExtendedHeader) &&
       !SkipExtendedHeader(stream, header->version))
     return tag;

@@ -45,25 +45,26 @@ TEST(Id3v2Test, DecodesEveryEncoding) {
     std::string body;
     std::string title;
   } kCases[] = {
-      {"ISO-8859-1", Id3v2TextBody(kLatin1, "Caf\xE9 \xFF"), "Caf\u00E9 \u00FF"},
+      {"ISO-8859-1", Id3v2TextBody(kLatin1, "Caf\xE9 \xFF"),
+       "Caf\u00E9 \u00FF"},
       {"UTF-16 little-endian",
        Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"Ж日本", false, true)),
        "Ж日本"},
       {"UTF-16 big-endian with BOM",
-       Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"Ж日本", true, true)),
-       "Ж日本"},
+       Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"Ж日本", true, true)), "Ж日本"},
       {"UTF-16 without BOM reads little-endian",
        Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"Ab", false, false)), "Ab"},
-      {"UTF-16BE", Id3v2TextBody(kUtf16BigEndian, Utf16Bytes(u"Ж", true, false)),
-       "Ж"},
+      {"UTF-16BE",
+       Id3v2TextBody(kUtf16BigEndian, Utf16Bytes(u"Ж", true, false)), "Ж"},
       {"UTF-16BE drops a BOM",
        Id3v2TextBody(kUtf16BigEndian, Utf16Bytes(u"Ж", true, true)), "Ж"},
       {"UTF-8", Id3v2TextBody(kUtf8, "Ж日本 🎵"), "Ж日本 🎵"},
       {"surrogate pair",
-       Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"a🎵b", false, true)),
-       "a🎵b"},
+       Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"a🎵b", false, true)), "a🎵b"},
       {"unpaired high surrogate",
-       Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"a\xD83C" u"b", false, true)),
+       Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"a\xD83C"
+                                               u"b",
+                                               false, true)),
        "a\uFFFDb"},
       {"unpaired low surrogate",
        Id3v2TextBody(kUtf16BigEndian, Utf16Bytes(u"a\xDF35", true, false)),
@@ -71,12 +72,10 @@ TEST(Id3v2Test, DecodesEveryEncoding) {
       {"odd last byte",
        Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"ab", false, true) + "x"),
        "ab"},
-      {"invalid UTF-8", Id3v2TextBody(kUtf8, "a\xC3(b\xFF"),
-       "a\uFFFD(b\uFFFD"},
+      {"invalid UTF-8", Id3v2TextBody(kUtf8, "a\xC3(b\xFF"), "a\uFFFD(b\uFFFD"},
       {"terminated", Id3v2TextBody(kLatin1, "Song"s + '\0'), "Song"},
       {"terminated UTF-16",
-       Id3v2TextBody(kUtf16WithBom,
-                     Utf16Bytes(u"Song", false, true) + "\0\0"s),
+       Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"Song", false, true) + "\0\0"s),
        "Song"},
       {"unknown encoding", Id3v2TextBody(static_cast<Id3v2Encoding>(4), "x"),
        ""},
@@ -98,10 +97,8 @@ TEST(Id3v2Test, JoinsSeveralValues) {
     std::string title;
   } kCases[] = {
       {"UTF-8", Id3v2TextBody(kUtf8, "One\0Two\0Three"s), "One; Two; Three"},
-      {"last one terminated", Id3v2TextBody(kUtf8, "One\0Two\0"s),
-       "One; Two"},
-      {"empty ones dropped", Id3v2TextBody(kUtf8, "\0One\0\0Two"s),
-       "One; Two"},
+      {"last one terminated", Id3v2TextBody(kUtf8, "One\0Two\0"s), "One; Two"},
+      {"empty ones dropped", Id3v2TextBody(kUtf8, "\0One\0\0Two"s), "One; Two"},
       {"ISO-8859-1", Id3v2TextBody(kLatin1, "Caf\xE9\0B"s), "Caf\u00E9; B"},
       {"UTF-16, a BOM each",
        Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"Ж", false, true) + "\0\0"s +
@@ -111,9 +108,9 @@ TEST(Id3v2Test, JoinsSeveralValues) {
        Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"Ж", true, true) + "\0\0"s +
                                         Utf16Bytes(u"Я", true, false)),
        "Ж; Я"},
-      {"UTF-16BE", Id3v2TextBody(kUtf16BigEndian,
-                                 Utf16Bytes(u"A", true, false) + "\0\0"s +
-                                     Utf16Bytes(u"B", true, false)),
+      {"UTF-16BE",
+       Id3v2TextBody(kUtf16BigEndian, Utf16Bytes(u"A", true, false) + "\0\0"s +
+                                          Utf16Bytes(u"B", true, false)),
        "A; B"},
       // A zero high byte then a zero low byte across two units is no
       // terminator: only aligned pairs are.
@@ -130,8 +127,8 @@ TEST(Id3v2Test, AlbumArtistIsKeptApart) {
   for (int version : {2, 3, 4}) {
     SCOPED_TRACE(version);
     const std::string id = version == 2 ? "TP2" : "TPE2";
-    std::optional<Id3v2Tag> tag = ReadTag(
-        Id3v2TagBytes(version, Id3v2TextFrame(version, id, "Band")));
+    std::optional<Id3v2Tag> tag =
+        ReadTag(Id3v2TagBytes(version, Id3v2TextFrame(version, id, "Band")));
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->tags.artist, "");
     EXPECT_EQ(tag->album_artist, "Band");
@@ -158,9 +155,9 @@ TEST(Id3v2Test, UndoesUnsynchronisation) {
   // Frames whose bytes hold 0xFF before a zero or a byte of 0xE0 and up:
   // a UTF-16 byte order mark, and ISO-8859-1 text ending in ÿ.
   const std::string frames =
-      Id3v2Frame(3, "TIT2",
-                 Id3v2TextBody(kUtf16WithBom,
-                               Utf16Bytes(u"\u00FFÿ", false, true))) +
+      Id3v2Frame(
+          3, "TIT2",
+          Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"\u00FFÿ", false, true))) +
       Id3v2Frame(3, "TPE1", Id3v2TextBody(kLatin1, "\xFF\xFF")) +
       Id3v2TextFrame(3, "TALB", "Album");
   ASSERT_NE(Unsynchronised(frames), frames);
@@ -187,8 +184,8 @@ TEST(Id3v2Test, UndoesUnsynchronisation) {
       Id3v2TextBody(kUtf16WithBom, Utf16Bytes(u"ÿ", false, true));
   EXPECT_EQ(Title(4, Unsynchronised(body), 0x0002), "ÿ");
   EXPECT_NE(Title(4, Unsynchronised(body)), "ÿ");
-  std::optional<Id3v2Tag> tag = ReadTag(Id3v2TagBytes(
-      4, Id3v2Frame(4, "TIT2", Unsynchronised(body)), 0x80));
+  std::optional<Id3v2Tag> tag = ReadTag(
+      Id3v2TagBytes(4, Id3v2Frame(4, "TIT2", Unsynchronised(body)), 0x80));
   ASSERT_TRUE(tag);
   EXPECT_EQ(tag->tags.title, "ÿ");
 }
@@ -218,8 +215,7 @@ TEST(Id3v2Test, PassesOverTheExtendedHeader) {
 
   // An unsynchronised 2.3 tag's extended header is unsynchronised too.
   std::optional<Id3v2Tag> tag = ReadTag(Id3v2TagBytes(
-      3,
-      Unsynchronised(BigEndianBytes(6, 4) + "\0\0\0\0\0\xFF"s + frames),
+      3, Unsynchronised(BigEndianBytes(6, 4) + "\0\0\0\0\0\xFF"s + frames),
       0xC0));
   ASSERT_TRUE(tag);
   EXPECT_EQ(tag->tags.title, "Title");
@@ -266,17 +262,17 @@ TEST(Id3v2Test, TakesPlainSizesIn24WhereTheyFitTheFrames) {
   const std::string title(300, 't');  // 301 bytes with the encoding
   const std::string plain_size_frame =
       "TIT2" + BigEndianBytes(301, 4) + "\0\0"s + Id3v2TextBody(kUtf8, title);
-  std::optional<Id3v2Tag> tag = ReadTag(Id3v2TagBytes(
-      4, plain_size_frame + Id3v2TextFrame(4, "TPE1", "Artist")));
+  std::optional<Id3v2Tag> tag = ReadTag(
+      Id3v2TagBytes(4, plain_size_frame + Id3v2TextFrame(4, "TPE1", "Artist")));
   ASSERT_TRUE(tag);
   EXPECT_EQ(tag->tags.title, title);
   EXPECT_EQ(tag->tags.artist, "Artist");
 
   // A size byte of 0x80 or more cannot be sync-safe.
   const std::string album(200, 'a');
-  tag = ReadTag(Id3v2TagBytes(
-      4, "TALB" + BigEndianBytes(201, 4) + "\0\0"s +
-             Id3v2TextBody(kUtf8, album) + Id3v2TextFrame(4, "TPE1", "A")));
+  tag = ReadTag(Id3v2TagBytes(4, "TALB" + BigEndianBytes(201, 4) + "\0\0"s +
+                                     Id3v2TextBody(kUtf8, album) +
+                                     Id3v2TextFrame(4, "TPE1", "A")));
   ASSERT_TRUE(tag);
   EXPECT_EQ(tag->tags.album, album);
   EXPECT_EQ(tag->tags.artist, "A");
@@ -303,14 +299,14 @@ TEST(Id3v2Test, SurvivesBrokenSizesAndTruncation) {
       {"no frames", Id3v2TagBytes(3, ""), "", ""},
       {"only padding", Id3v2TagBytes(3, std::string(500, '\0')), "", ""},
       {"frames then padding",
-       Id3v2TagBytes(3, title + std::string(100, '\0') + artist), "Title",
-       ""},
+       Id3v2TagBytes(3, title + std::string(100, '\0') + artist), "Title", ""},
       {"frame larger than the tag", Id3v2TagBytes(3, title + oversized_frame),
        "Title", ""},
-      {"tag larger than the file",
-       Id3v2TagBytes(3, title + artist, 0, 1 << 20), "Title", "Artist"},
+      {"tag larger than the file", Id3v2TagBytes(3, title + artist, 0, 1 << 20),
+       "Title", "Artist"},
       {"file ends inside a frame",
-       Id3v2TagBytes(3, title + artist, 0, 1000).substr(0, 10 + title.size() + 14),
+       Id3v2TagBytes(3, title + artist, 0, 1000)
+           .substr(0, 10 + title.size() + 14),
        "Title", ""},
       {"file ends inside the header", Id3v2TagBytes(3, title).substr(0, 7),
        "<no tag>", ""},
@@ -346,15 +342,13 @@ TEST(Id3v2Test, TellsTagsFromOtherBytesAndFindsTheirEnd) {
       {"2.4", Id3v2TagBytes(4, frames), true, 10 + frames.size(), "T"},
       {"2.4 with footer", Id3v2TagBytes(4, frames, 0x10), true,
        20 + frames.size(), "T"},
-      {"size of 2^28 - 1",
-       Id3v2TagBytes(4, frames, 0, (1 << 28) - 1), true, 10 + (1 << 28) - 1,
-       "T"},
+      {"size of 2^28 - 1", Id3v2TagBytes(4, frames, 0, (1 << 28) - 1), true,
+       10 + (1 << 28) - 1, "T"},
       {"2.5: end known, frames not", Id3v2TagBytes(5, frames), true,
        10 + frames.size(), ""},
       {"2.2 compressed", Id3v2TagBytes(2, frames, 0x40), true,
        10 + frames.size(), ""},
-      {"size not sync-safe",
-       "ID3\x04\0\0\0\0\x01\x80"s + frames, false, 0, ""},
+      {"size not sync-safe", "ID3\x04\0\0\0\0\x01\x80"s + frames, false, 0, ""},
       {"version 0xFF", "ID3\xFF\0\0\0\0\0\x10"s + frames, false, 0, ""},
       {"lower case", "id3\x04\0\0\0\0\0\x10"s + frames, false, 0, ""},
       {"empty", "", false, 0, ""},

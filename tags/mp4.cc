@@ -65,18 +65,18 @@ bool ReadAtom(SongWindow& file, uint64_t offset, uint64_t parent_end,
   if (offset >= parent_end || parent_end - offset < 8) return false;
   std::string_view header = file.Read(offset, 16);
   if (header.size() < 8) return false;
-  uint64_t size = ReadBe32(header, 0);
+  uint64_t size = BigEndian32(header, 0);
   uint64_t header_size = 8;
   if (size == 1) {
     header_size = 16;
     if (header.size() < header_size || parent_end - offset < header_size)
       return false;
-    size = ReadBe64(header, 8);
+    size = BigEndian64(header, 8);
   } else if (size == 0) {
     size = parent_end - offset;
   }
   if (size < header_size) return false;
-  atom->type = ReadBe32(header, 4);
+  atom->type = BigEndian32(header, 4);
   atom->body = offset + header_size;
   atom->end = offset + std::min(size, parent_end - offset);
   return true;
@@ -103,12 +103,12 @@ std::optional<double> HeaderSeconds(SongWindow& file, const Atom& atom) {
   uint32_t time_scale;
   uint64_t duration;
   if (body[0] == 0 && body.size() >= 20) {
-    time_scale = ReadBe32(body, 12);
-    duration = ReadBe32(body, 16);
+    time_scale = BigEndian32(body, 12);
+    duration = BigEndian32(body, 16);
     if (duration == 0xFFFFFFFF) return std::nullopt;
   } else if (body[0] == 1 && body.size() >= 32) {
-    time_scale = ReadBe32(body, 20);
-    duration = ReadBe64(body, 24);
+    time_scale = BigEndian32(body, 20);
+    duration = BigEndian64(body, 24);
     if (duration == ~uint64_t{0}) return std::nullopt;
   } else {
     return std::nullopt;
@@ -149,7 +149,7 @@ void ReadItemValues(SongWindow& file, const Atom& item, std::string* field) {
     if (data.type != kData) return true;
     std::string_view header = file.Read(data.body, 8);
     if (header.size() < 8 || data.end - data.body < 8) return true;
-    const uint32_t type = ReadBe32(header, 0) & 0xFFFFFF;
+    const uint32_t type = BigEndian32(header, 0) & 0xFFFFFF;
     if (type != kUtf8Data && type != kUtf16Data) return true;
     std::string_view value = file.Read(data.body + 8, data.end - data.body - 8);
     // Some writers end the text with a terminator.

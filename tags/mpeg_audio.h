@@ -13,12 +13,12 @@
 namespace veltrane {
 
 struct MpegFrameHeader {
-  int version;  // 1, 2, or 25 for MPEG-2.5
-  int layer;    // 1 to 3
+  int version;   // 1, 2, or 25 for MPEG-2.5
+  int layer;     // 1 to 3
   int bit_rate;  // bits per second
   int sample_rate;
   bool mono;
-  int samples;  // per frame
+  int samples;    // per frame
   size_t length;  // of the whole frame, header included
 };
 
@@ -27,8 +27,9 @@ struct MpegFrameHeader {
 std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::string_view bytes);
 
 // The length of the audio between `start` and `end` (the tags at either
-// end left out): a Xing or Info header's frame count, a VBRI header's, or
-// else the first frame's bit rate over all the bytes. The first frame is
+// end left out): a Xing or Info header's frame count (less the encoder's
+// delay and padding that LAME's header gives), a VBRI header's, or else
+// the first frame's bit rate over all the bytes. The first frame is
 // looked for up to `search` bytes after `start`, and counts only when the
 // next frame header follows it. Nothing when there is none.
 std::optional<double> MpegAudioSeconds(SongViews& views, uint64_t start,

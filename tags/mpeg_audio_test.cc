@@ -24,20 +24,15 @@ TEST(MpegAudioTest, ParsesFrameHeadersOfEveryVersionAndLayer) {
     int samples;
     size_t length;
   } kCases[] = {
-      {{1, 3, 128, 44100}, 1152, 417},
-      {{1, 3, 320, 48000}, 1152, 960},
-      {{1, 3, 32, 32000, true}, 1152, 144},
-      {{1, 2, 192, 44100}, 1152, 626},
-      {{1, 1, 448, 48000}, 384, 448},
-      {{2, 3, 64, 22050}, 576, 208},
-      {{2, 2, 160, 24000}, 1152, 960},
-      {{2, 1, 256, 16000}, 384, 768},
-      {{25, 3, 8, 8000}, 576, 72},
-      {{25, 3, 160, 12000}, 576, 960},
+      {{1, 3, 128, 44100}, 1152, 417},      {{1, 3, 320, 48000}, 1152, 960},
+      {{1, 3, 32, 32000, true}, 1152, 144}, {{1, 2, 192, 44100}, 1152, 626},
+      {{1, 1, 448, 48000}, 384, 448},       {{2, 3, 64, 22050}, 576, 208},
+      {{2, 2, 160, 24000}, 1152, 960},      {{2, 1, 256, 16000}, 384, 768},
+      {{25, 3, 8, 8000}, 576, 72},          {{25, 3, 160, 12000}, 576, 960},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.stream.version << " L" << c.stream.layer
-                                    << " " << c.stream.kbps);
+    SCOPED_TRACE(testing::Message() << c.stream.version << " L"
+                                    << c.stream.layer << " " << c.stream.kbps);
     ASSERT_EQ(MpegFrameSize(c.stream), c.length);
     std::optional<MpegFrameHeader> header =
         ParseMpegFrameHeader(MpegFrame(c.stream));
@@ -57,14 +52,14 @@ TEST(MpegAudioTest, ParsesFrameHeadersOfEveryVersionAndLayer) {
 
 TEST(MpegAudioTest, RejectsHeadersWithReservedOrUnknownValues) {
   for (std::string header : {
-           "\xFF\xFB\x90"s,       // short
-           "\xFE\xFB\x90\x00"s,   // no sync
-           "\xFF\xDB\x90\x00"s,   // no sync
-           "\xFF\xEB\x90\x00"s,   // reserved version
-           "\xFF\xF9\x90\x00"s,   // reserved layer
-           "\xFF\xFB\x00\x00"s,   // free bit rate
-           "\xFF\xFB\xF0\x00"s,   // bad bit rate
-           "\xFF\xFB\x9C\x00"s,   // reserved sample rate
+           "\xFF\xFB\x90"s,      // short
+           "\xFE\xFB\x90\x00"s,  // no sync
+           "\xFF\xDB\x90\x00"s,  // no sync
+           "\xFF\xEB\x90\x00"s,  // reserved version
+           "\xFF\xF9\x90\x00"s,  // reserved layer
+           "\xFF\xFB\x00\x00"s,  // free bit rate
+           "\xFF\xFB\xF0\x00"s,  // bad bit rate
+           "\xFF\xFB\x9C\x00"s,  // reserved sample rate
        }) {
     SCOPED_TRACE(testing::PrintToString(header));
     EXPECT_FALSE(ParseMpegFrameHeader(header));
@@ -93,14 +88,24 @@ TEST(MpegAudioTest, LengthFromXingVbriOrConstantBitRate) {
        3000 * 576 / 22050.0},
       {"Xing, MPEG-2.5 mono", XingFrame(mpeg25, 3000) + MpegFrames(mpeg25, 3),
        3000 * 576 / 11025.0},
+      {"LAME's delay and padding",
+       LameFrame(cbr, 10000, 576 + 529, 1000) + MpegFrames(cbr, 3),
+       (10000 * 1152 - 576 - 529 - 1000) / 44100.0},
+      {"LAME before 3.90 gives no delay",
+       LameFrame(cbr, 10000, 576, 1000, "LAME3.88") + MpegFrames(cbr, 3),
+       10000 * 1152 / 44100.0},
+      {"another encoder's header gives no delay",
+       LameFrame(cbr, 10000, 576, 1000, "Lavc59.37") + MpegFrames(cbr, 3),
+       10000 * 1152 / 44100.0},
+      {"delay and padding longer than the frames",
+       LameFrame(cbr, 1, 1000, 1000) + MpegFrames(cbr, 3), 0},
       {"VBRI", VbriFrame(cbr, 7000) + MpegFrames(cbr, 3),
        7000 * 1152 / 44100.0},
       {"Xing with no frame count falls back to the bit rate",
        XingFrame(cbr, 0) + MpegFrames(cbr, 9), 10 * 417 * 8 / 128000.0},
       {"Layer II", MpegFrames({1, 2, 192, 48000}, 100),
        100 * 576 * 8 / 192000.0},
-      {"one frame that ends the file", MpegFrames(cbr, 1),
-       417 * 8 / 128000.0},
+      {"one frame that ends the file", MpegFrames(cbr, 1), 417 * 8 / 128000.0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -130,8 +135,7 @@ TEST(MpegAudioTest, NeedsTheNextFrameToConfirmTheFirst) {
   EXPECT_NEAR(*seconds, 10 * 417 * 8 / 128000.0, 1e-9);
 
   // A following header of another sample rate does not confirm.
-  const std::string other =
-      MpegFrame(cbr) + MpegFrames({1, 3, 128, 48000}, 3);
+  const std::string other = MpegFrame(cbr) + MpegFrames({1, 3, 128, 48000}, 3);
   seconds = Seconds(other);
   ASSERT_TRUE(seconds);
   EXPECT_NEAR(*seconds, 3 * 384 * 8 / 128000.0, 1e-9);
@@ -157,6 +161,17 @@ TEST(MpegAudioTest, LooksForTheFirstFrameOnlyAsFarAsAsked) {
     EXPECT_TRUE(Seconds(std::string(offset, '\0') + MpegFrames(cbr, 3), 0,
                         UINT64_MAX, 65536));
   }
+}
+
+// Junk full of false syncs: candidates whose next header lies past the
+// window cost a read each, up to a bound.
+TEST(MpegAudioTest, BoundsTheReadsFalseSyncsCost) {
+  std::string junk;
+  while (junk.size() < 200000) junk += "\xFF\xFB\x90\x00\x01\x01\x01\x01"s;
+  RecordingSongBytes bytes(junk);
+  SongViews views(bytes);
+  EXPECT_FALSE(MpegAudioSeconds(views, 0, junk.size(), 65536));
+  EXPECT_LT(bytes.reads.size(), 2u + 40u);
 }
 
 }  // namespace

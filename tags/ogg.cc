@@ -15,8 +15,8 @@ namespace {
 
 constexpr size_t kPageHeaderSize = 27;
 constexpr uint8_t kFirstPageOfStream = 0x02;
-// Pages a reader walks through for the headers. Header pages hold about
-// 4 KiB each, so this reaches past a comment packet of 16 MiB (cover art).
+// Pages a reader walks through for the headers. Header pages hold 4 KiB
+// or more each, so this reaches past a comment packet of 16 MiB (cover art).
 constexpr int kMaxPages = 4096;
 // Logical streams whose first pages a reader looks at to find the audio.
 constexpr int kMaxStreams = 16;
@@ -24,7 +24,10 @@ constexpr int kMaxStreams = 16;
 // start lies within the last page's largest size of the end unless pages
 // of another stream follow it.
 constexpr uint64_t kMaxLastPageSearch = 1024 * 1024;
-constexpr uint64_t kSearchStep = 64 * 1024;
+// The search starts with the tail the report reads ahead and reads further
+// back in steps growing four times up to this; pages of audio are mostly
+// a few KiB.
+constexpr uint64_t kMaxSearchStep = 64 * 1024;
 // The sign bit of a granule position: -1 says no packet ends on the page,
 // and no other negative value is valid.
 constexpr uint64_t kNoGranule = uint64_t{1} << 63;
@@ -46,8 +49,8 @@ bool ReadPage(SongWindow& file, uint64_t offset, OggPage* page) {
     return false;
   page->offset = offset;
   page->flags = static_cast<uint8_t>(header[5]);
-  page->granule = ReadLe64(header, 6);
-  page->serial = ReadLe32(header, 14);
+  page->granule = LittleEndian64(header, 6);
+  page->serial = LittleEndian32(header, 14);
   const size_t segments = static_cast<unsigned char>(header[26]);
   page->lacing = file.Read(offset + kPageHeaderSize, segments);
   if (page->lacing.size() < segments) return false;
@@ -132,14 +135,14 @@ std::optional<Identification> Identify(std::string_view packet) {
   Identification id;
   if (packet.substr(0, 7) == "\x01vorbis" && packet.size() >= 16) {
     id.codec = Codec::kVorbis;
-    id.sample_rate = ReadLe32(packet, 12);
+    id.sample_rate = LittleEndian32(packet, 12);
   } else if (packet.substr(0, 8) == "OpusHead" && packet.size() >= 12) {
     id.codec = Codec::kOpus;
     id.sample_rate = 48000;  // Opus granules count 48 kHz samples always.
-    id.pre_skip = ReadLe16(packet, 10);
+    id.pre_skip = LittleEndian16(packet, 10);
   } else if (packet.substr(0, 8) == "Speex   " && packet.size() >= 40) {
     id.codec = Codec::kSpeex;
-    id.sample_rate = ReadLe32(packet, 36);
+    id.sample_rate = LittleEndian32(packet, 36);
   } else if (packet.substr(0, 5) ==
                  "\x7F"
                  "FLAC" &&
@@ -218,7 +221,8 @@ std::optional<uint64_t> LastGranule(SongWindow& file, uint32_t serial,
   const uint64_t limit = std::max(
       not_before, size > kMaxLastPageSearch ? size - kMaxLastPageSearch : 0);
   uint64_t step = kSongTailSize;
-  for (uint64_t end = size; end > limit; step = kSearchStep) {
+  for (uint64_t end = size; end > limit;
+       step = std::min(4 * step, kMaxSearchStep)) {
     const uint64_t begin = end - limit > step ? end - step : limit;
     // Three bytes past `end`, so that a capture pattern across it is seen.
     std::string_view window = file.Read(begin, end - begin + 3);

@@ -88,8 +88,8 @@ SongTags ReadRiffTags(SongViews& views, uint64_t start,
         format.byte_rate = LittleEndian32(data, 8);
       }
     } else if (id == "data") {
-      data_size = size == kSizeInDs64 && ds64_data_size ? ds64_data_size
-                                                         : available;
+      data_size =
+          size == kSizeInDs64 && ds64_data_size ? ds64_data_size : available;
       data_size = std::min(*data_size, end - data_at);
     } else if (id == "ds64") {
       std::string_view data = views.Read(data_at, 16);
@@ -99,8 +99,7 @@ SongTags ReadRiffTags(SongViews& views, uint64_t start,
       if (data.size() == 4) fact_samples = LittleEndian32(data, 0);
     } else if (id == "LIST") {
       std::string_view list = views.Read(data_at, available);
-      if (list.substr(0, 4) == "INFO")
-        ReadInfo(list.substr(4), text, &info);
+      if (list.substr(0, 4) == "INFO") ReadInfo(list.substr(4), text, &info);
     } else if (id == "id3 " || id == "ID3 ") {
       if (std::optional<Id3v2Tag> id3 =
               ReadId3v2Tag(views, data_at, data_at + available)) {
@@ -109,8 +108,7 @@ SongTags ReadRiffTags(SongViews& views, uint64_t start,
       }
     }
     // The data chunk of an RF64 file gives its size in the ds64 chunk.
-    const uint64_t skipped =
-        id == "data" && data_size ? *data_size : size;
+    const uint64_t skipped = id == "data" && data_size ? *data_size : size;
     at = data_at + skipped + (skipped & 1);
   }
 

@@ -19,9 +19,10 @@ SongTags ReadWav(std::string_view file) {
 }
 
 TEST(RiffTest, ReadsInfoAndId3ChunksAndTheLength) {
-  const std::string info = InfoList(
-      {{"IART", "Info artist"}, {"INAM", "Caf\xE9"}, {"IPRD", "Info album"},
-       {"ICMT", "comment"}});
+  const std::string info = InfoList({{"IART", "Info artist"},
+                                     {"INAM", "Caf\xE9"},
+                                     {"IPRD", "Info album"},
+                                     {"ICMT", "comment"}});
   const std::string id3 = RiffChunk(
       "id3 ", Id3v2TagBytes(3, Id3v2TextFrame(3, "TIT2", "ID3 title") +
                                    Id3v2TextFrame(3, "TPE2", "Band")));
@@ -38,8 +39,8 @@ TEST(RiffTest, ReadsInfoAndId3ChunksAndTheLength) {
        "Caf\u00E9", "Info album", 3},
       {"ID3 first, then INFO", WavFile(44100, 2, one_second, id3 + info),
        "Info artist", "ID3 title", "Info album", 1},
-      {"album artist when no artist",
-       WavFile(44100, 2, one_second, id3), "Band", "ID3 title", "", 1},
+      {"album artist when no artist", WavFile(44100, 2, one_second, id3),
+       "Band", "ID3 title", "", 1},
       {"upper-case ID3 chunk",
        WavFile(22050, 1, 22050 * 2 * 5,
                RiffChunk("ID3 ", Id3v2Tag3(4, "A", "T", "B"))),
@@ -81,10 +82,11 @@ TEST(RiffTest, CompressedDataTakesItsLengthFromTheFactChunk) {
 
 TEST(RiffTest, Rf64TakesTheDataSizeFromDs64) {
   const uint32_t byte_rate = 48000 * 2 * 3;
-  const std::string fmt = RiffChunk(
-      "fmt ", LittleEndianBytes(1, 2) + LittleEndianBytes(2, 2) +
-                  LittleEndianBytes(48000, 4) + LittleEndianBytes(byte_rate, 4) +
-                  LittleEndianBytes(6, 2) + LittleEndianBytes(24, 2));
+  const std::string fmt =
+      RiffChunk("fmt ", LittleEndianBytes(1, 2) + LittleEndianBytes(2, 2) +
+                            LittleEndianBytes(48000, 4) +
+                            LittleEndianBytes(byte_rate, 4) +
+                            LittleEndianBytes(6, 2) + LittleEndianBytes(24, 2));
   const std::string audio(byte_rate * 2, '\0');
   const std::string ds64 = RiffChunk(
       "ds64", LittleEndianBytes(0, 8) + LittleEndianBytes(audio.size(), 8) +

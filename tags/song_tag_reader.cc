@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "tags/ape_family.h"
 #include "tags/aiff.h"
+#include "tags/ape_family.h"
 #include "tags/asf.h"
 #include "tags/dsf.h"
 #include "tags/flac.h"
@@ -82,8 +82,7 @@ SongTags ReadSongTags(SongBytes& bytes, const TextConventions& text) {
     return WithLeadingTags(ReadOggTags(bytes, start), leading);
   if (start == 0 && head.size() >= 8 && head.substr(4, 4) == "ftyp")
     return ReadMp4Tags(bytes);
-  if (start == 0 && StartsWith(head, kAsfHeaderGuid))
-    return ReadAsfTags(bytes);
+  if (start == 0 && StartsWith(head, kAsfHeaderGuid)) return ReadAsfTags(bytes);
   if (IsRiffWave(head))
     return WithLeadingTags(ReadRiffTags(views, start, text), leading);
   if (IsAiff(head))

@@ -35,8 +35,8 @@ std::string_view SongViews::Held(uint64_t offset, size_t needed) {
 
 std::string_view SongViews::Read(uint64_t offset, size_t length) {
   if (offset >= size_) return {};
-  length = static_cast<size_t>(std::min<uint64_t>(
-      {length, size_ - offset, SongBytes::kMaxRead}));
+  length = static_cast<size_t>(
+      std::min<uint64_t>({length, size_ - offset, SongBytes::kMaxRead}));
   std::string_view held = Held(offset, length);
   if (!held.empty() || length == 0) return held.substr(0, length);
   return bytes_.Read(offset, length);
@@ -45,8 +45,8 @@ std::string_view SongViews::Read(uint64_t offset, size_t length) {
 std::string_view SongViews::ReadSome(uint64_t offset, size_t minimum,
                                      size_t length) {
   if (offset >= size_) return {};
-  length = static_cast<size_t>(std::min<uint64_t>(
-      {length, size_ - offset, SongBytes::kMaxRead}));
+  length = static_cast<size_t>(
+      std::min<uint64_t>({length, size_ - offset, SongBytes::kMaxRead}));
   minimum = std::min(minimum, length);
   std::string_view held = Held(offset, minimum);
   if (!held.empty() || minimum == 0) return held.substr(0, length);

@@ -24,19 +24,23 @@ TEST(SongViewsTest, ServesReadsFromTheHeadAndTheTail) {
   EXPECT_EQ(views.size(), file.size());
 
   EXPECT_EQ(views.Read(10, 100), file.substr(10, 100));
-  EXPECT_EQ(views.Read(kSongHeadSize - 5, 5), file.substr(kSongHeadSize - 5, 5));
+  EXPECT_EQ(views.Read(kSongHeadSize - 5, 5),
+            file.substr(kSongHeadSize - 5, 5));
   EXPECT_EQ(bytes.reads.size(), 1u);
 
   // The tail is read once, when first needed.
   EXPECT_EQ(views.Read(file.size() - 128, 128), file.substr(file.size() - 128));
-  EXPECT_EQ(views.Read(file.size() - 4096, 10), file.substr(file.size() - 4096, 10));
+  EXPECT_EQ(views.Read(file.size() - 4096, 10),
+            file.substr(file.size() - 4096, 10));
   ASSERT_EQ(bytes.reads.size(), 2u);
-  EXPECT_EQ(bytes.reads[1],
-            std::make_pair(uint64_t{file.size() - kSongTailSize}, kSongTailSize));
+  EXPECT_EQ(
+      bytes.reads[1],
+      std::make_pair(uint64_t{file.size() - kSongTailSize}, kSongTailSize));
 
   // Bytes neither holds, or holds only in part, are read.
   EXPECT_EQ(views.Read(50000, 10), file.substr(50000, 10));
-  EXPECT_EQ(views.Read(kSongHeadSize - 5, 10), file.substr(kSongHeadSize - 5, 10));
+  EXPECT_EQ(views.Read(kSongHeadSize - 5, 10),
+            file.substr(kSongHeadSize - 5, 10));
   EXPECT_EQ(bytes.reads.size(), 4u);
 
   // Reads end at the end of the file.

@@ -47,11 +47,9 @@ std::string_view SongWindow::Read(uint64_t offset, uint64_t length) {
 std::string_view SongWindow::ReadSome(uint64_t offset, uint64_t max_length) {
   std::string_view held = Held(offset);
   if (held.empty()) {
-    // Where the report reads ahead, what it read is enough.
-    const bool read_ahead = offset < kSongHeadSize || offset >= TailOffset();
-    Fetch(offset, read_ahead ? 1
-                             : static_cast<size_t>(std::clamp<uint64_t>(
-                                   max_length, kMinFetch, kMaxSomeFetch)));
+    // One fetch's worth: a caller walking a long range often steps over
+    // most of it (pictures) and needs only a few bytes here and there.
+    Fetch(offset, 1);
     held = Held(offset);
   }
   return held.substr(

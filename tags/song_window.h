@@ -15,10 +15,8 @@ namespace veltrane {
 
 class SongWindow {
  public:
-  // What one fetch away from the head and the tail reads at least, and at
-  // most when the caller asks for "some" bytes.
+  // What one fetch away from the head and the tail reads at least.
   static constexpr size_t kMinFetch = 4096;
-  static constexpr size_t kMaxSomeFetch = 64 * 1024;
 
   explicit SongWindow(SongBytes& bytes) : bytes_(bytes) {}
 
@@ -29,8 +27,9 @@ class SongWindow {
   std::string_view Read(uint64_t offset, uint64_t length);
 
   // Between one and `max_length` bytes at `offset` (none past the end or on
-  // a failed read): as many as the current window holds, so a long range is
-  // walked without fetching anything twice.
+  // a failed read): as many as the current window holds, or else as one
+  // fetch brings, so a long range is walked without fetching anything twice
+  // or much that the caller then steps over.
   std::string_view ReadSome(uint64_t offset, uint64_t max_length);
 
  private:

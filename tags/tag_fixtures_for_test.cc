@@ -1,9 +1,11 @@
 #include "tags/tag_fixtures_for_test.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "platform/test_doubles.h"
+#include "tags/ape_family.h"
 #include "tags/song_tag_reader.h"
 
 namespace veltrane {
@@ -83,10 +85,10 @@ std::string Id3v2TagBytes(int version, std::string_view body, uint8_t flags,
 std::string Id3v2Tag3(int version, std::string_view artist,
                       std::string_view title, std::string_view album) {
   const bool v2 = version == 2;
-  return Id3v2TagBytes(
-      version, Id3v2TextFrame(version, v2 ? "TP1" : "TPE1", artist) +
-                   Id3v2TextFrame(version, v2 ? "TT2" : "TIT2", title) +
-                   Id3v2TextFrame(version, v2 ? "TAL" : "TALB", album));
+  return Id3v2TagBytes(version,
+                       Id3v2TextFrame(version, v2 ? "TP1" : "TPE1", artist) +
+                           Id3v2TextFrame(version, v2 ? "TT2" : "TIT2", title) +
+                           Id3v2TextFrame(version, v2 ? "TAL" : "TALB", album));
 }
 
 std::string Unsynchronised(std::string_view bytes) {
@@ -114,8 +116,8 @@ constexpr int kKbps[5][15] = {
 };
 
 int KbpsIndex(const MpegStream& stream) {
-  int table = stream.version == 1 ? stream.layer - 1
-                                  : (stream.layer == 1 ? 3 : 4);
+  int table =
+      stream.version == 1 ? stream.layer - 1 : (stream.layer == 1 ? 3 : 4);
   for (int i = 1; i < 15; ++i)
     if (kKbps[table][i] == stream.kbps) return i;
   throw std::invalid_argument("no such MPEG bit rate");
@@ -131,14 +133,16 @@ int SampleRateIndex(const MpegStream& stream) {
 
 std::string MpegFrameWith(const MpegStream& stream, size_t payload_at,
                           std::string_view payload) {
-  const int version_bits = stream.version == 1 ? 3 : stream.version == 2 ? 2 : 0;
+  const int version_bits = stream.version == 1   ? 3
+                           : stream.version == 2 ? 2
+                                                 : 0;
   std::string frame;
   frame += '\xFF';
   // No CRC: the protection bit is set.
-  frame += static_cast<char>(0xE0 | version_bits << 3 |
-                             (4 - stream.layer) << 1 | 1);
-  frame += static_cast<char>(KbpsIndex(stream) << 4 |
-                             SampleRateIndex(stream) << 2);
+  frame +=
+      static_cast<char>(0xE0 | version_bits << 3 | (4 - stream.layer) << 1 | 1);
+  frame +=
+      static_cast<char>(KbpsIndex(stream) << 4 | SampleRateIndex(stream) << 2);
   frame += static_cast<char>(stream.mono ? 0xC0 : 0x00);
   frame.resize(payload_at, '\0');
   frame += payload;
@@ -178,12 +182,26 @@ std::string XingFrame(const MpegStream& stream, uint32_t frames,
                                BigEndianBytes(123456, 4));
 }
 
+std::string LameFrame(const MpegStream& stream, uint32_t frames, uint16_t delay,
+                      uint16_t padding, std::string_view version) {
+  std::string lame(version);
+  lame.resize(9, ' ');
+  // Revision and method, low-pass, peak, gains, flags, bit rate.
+  lame += "\x01\x40" + std::string(4, '\0') + std::string(4, '\0') +
+          std::string("\0\x80", 2);
+  lame += BigEndianBytes(uint32_t{delay} << 12 | padding, 3);
+  lame += std::string(12, '\0');  // the rest of LAME's header
+  return MpegFrame(stream,
+                   "Xing" + BigEndianBytes(0xF, 4) + BigEndianBytes(frames, 4) +
+                       BigEndianBytes(123456, 4) + std::string(100, '\x10') +
+                       BigEndianBytes(70, 4) + lame);
+}
+
 std::string VbriFrame(const MpegStream& stream, uint32_t frames) {
   // Version, delay, quality, bytes, frames.
   return MpegFrameWith(stream, 4 + 32,
                        "VBRI" + BigEndianBytes(1, 2) + BigEndianBytes(0, 2) +
-                           BigEndianBytes(75, 2) +
-                           BigEndianBytes(123456, 4) +
+                           BigEndianBytes(75, 2) + BigEndianBytes(123456, 4) +
                            BigEndianBytes(frames, 4));
 }
 
@@ -212,6 +230,12 @@ std::string ApeTagBytes(std::string_view items, uint32_t count,
   return tag;
 }
 
+std::string Lyrics3v2(std::string_view fields) {
+  std::string block = "LYRICSBEGIN" + std::string(fields);
+  std::string size = std::to_string(block.size());
+  return block + std::string(6 - size.size(), '0') + size + "LYRICS200";
+}
+
 // ---- Chunked files
 
 std::string RiffChunk(std::string_view id, std::string_view data) {
@@ -232,12 +256,11 @@ std::string ExtendedBytes(double value) {
   int exponent;
   double fraction = std::frexp(value, &exponent);  // in [0.5, 1)
   uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
-  return BigEndianBytes(exponent - 1 + 16383, 2) +
-         BigEndianBytes(mantissa, 8);
+  return BigEndianBytes(exponent - 1 + 16383, 2) + BigEndianBytes(mantissa, 8);
 }
 
-std::string WavFile(uint32_t sample_rate, uint16_t channels,
-                    uint32_t data_size, std::string_view chunks) {
+std::string WavFile(uint32_t sample_rate, uint16_t channels, uint32_t data_size,
+                    std::string_view chunks) {
   const uint32_t block_align = channels * 2;
   std::string body =
       "WAVE" +
@@ -273,18 +296,127 @@ std::string DsfFile(uint64_t samples, uint32_t frequency,
                     std::string_view metadata) {
   constexpr uint64_t kHeaders = 28 + 52;
   const std::string audio(64, '\x69');
-  const std::string data = "data" + LittleEndianBytes(12 + audio.size(), 8) +
-                           audio;
+  const std::string data =
+      "data" + LittleEndianBytes(12 + audio.size(), 8) + audio;
   const uint64_t total = kHeaders + data.size() + metadata.size();
   const uint64_t metadata_at = metadata.empty() ? 0 : kHeaders + data.size();
   return "DSD " + LittleEndianBytes(28, 8) + LittleEndianBytes(total, 8) +
-         LittleEndianBytes(metadata_at, 8) + "fmt " +
-         LittleEndianBytes(52, 8) + LittleEndianBytes(1, 4) +
-         LittleEndianBytes(0, 4) + LittleEndianBytes(2, 4) +
-         LittleEndianBytes(2, 4) + LittleEndianBytes(frequency, 4) +
-         LittleEndianBytes(1, 4) + LittleEndianBytes(samples, 8) +
-         LittleEndianBytes(4096, 4) + LittleEndianBytes(0, 4) + data +
-         std::string(metadata);
+         LittleEndianBytes(metadata_at, 8) + "fmt " + LittleEndianBytes(52, 8) +
+         LittleEndianBytes(1, 4) + LittleEndianBytes(0, 4) +
+         LittleEndianBytes(2, 4) + LittleEndianBytes(2, 4) +
+         LittleEndianBytes(frequency, 4) + LittleEndianBytes(1, 4) +
+         LittleEndianBytes(samples, 8) + LittleEndianBytes(4096, 4) +
+         LittleEndianBytes(0, 4) + data + std::string(metadata);
+}
+
+// ---- Stream headers of the APE-tagged formats
+
+std::string PaddedHeader(std::string header) {
+  header.resize(std::max<size_t>(header.size(), kApeFamilyHeaderSize), '\0');
+  return header;
+}
+
+std::string MonkeysAudioHeader(uint32_t blocks_per_frame, uint32_t final_blocks,
+                               uint32_t frames, uint32_t sample_rate) {
+  std::string descriptor = "MAC " + LittleEndianBytes(3990, 2) +
+                           std::string(2, '\0') + LittleEndianBytes(52, 4) +
+                           std::string(40, '\0');
+  return PaddedHeader(
+      descriptor + LittleEndianBytes(2000, 2) + LittleEndianBytes(0, 2) +
+      LittleEndianBytes(blocks_per_frame, 4) +
+      LittleEndianBytes(final_blocks, 4) + LittleEndianBytes(frames, 4) +
+      LittleEndianBytes(16, 2) + LittleEndianBytes(2, 2) +
+      LittleEndianBytes(sample_rate, 4));
+}
+
+std::string OldMonkeysAudioHeader(uint16_t version, uint16_t compression,
+                                  uint32_t frames, uint32_t final_blocks,
+                                  uint32_t sample_rate) {
+  return PaddedHeader(
+      "MAC " + LittleEndianBytes(version, 2) +
+      LittleEndianBytes(compression, 2) + LittleEndianBytes(0, 2) +
+      LittleEndianBytes(2, 2) + LittleEndianBytes(sample_rate, 4) +
+      LittleEndianBytes(0, 4) + LittleEndianBytes(0, 4) +
+      LittleEndianBytes(frames, 4) + LittleEndianBytes(final_blocks, 4));
+}
+
+std::string WavPackHeader(uint64_t samples, uint32_t rate_index,
+                          std::string_view sub_blocks) {
+  const uint32_t flags = rate_index << 23;
+  return PaddedHeader("wvpk" + LittleEndianBytes(24 + sub_blocks.size(), 4) +
+                      LittleEndianBytes(0x410, 2) + std::string(1, '\0') +
+                      static_cast<char>(samples >> 32) +
+                      LittleEndianBytes(samples & 0xFFFFFFFF, 4) +
+                      LittleEndianBytes(0, 4) + LittleEndianBytes(4096, 4) +
+                      LittleEndianBytes(flags, 4) + LittleEndianBytes(0, 4) +
+                      std::string(sub_blocks));
+}
+
+std::string MusepackSv7Header(uint32_t frames, int rate_index) {
+  return PaddedHeader("MP+\x07" + LittleEndianBytes(frames, 4) +
+                      LittleEndianBytes(uint32_t(rate_index) << 16, 4));
+}
+
+std::string Sv8Number(uint64_t value) {
+  std::string bytes(1, static_cast<char>(value & 0x7F));
+  while (value >>= 7)
+    bytes.insert(0, 1, static_cast<char>(0x80 | (value & 0x7F)));
+  return bytes;
+}
+
+std::string Sv8Packet(std::string_view key, std::string_view data) {
+  // The size counts the key and itself; one byte holds it here.
+  return std::string(key) + Sv8Number(2 + 1 + data.size()) + std::string(data);
+}
+
+std::string MusepackSv8Header(uint64_t samples, uint64_t silence,
+                              int rate_index, std::string_view before) {
+  // CRC, stream version, the counts, then the rate and channels.
+  std::string header = std::string(4, '\0') + '\x08' + Sv8Number(samples) +
+                       Sv8Number(silence) +
+                       static_cast<char>(rate_index << 5 | 0x1F) + '\x11';
+  return PaddedHeader("MPCK" + std::string(before) + Sv8Packet("SH", header) +
+                      Sv8Packet("RG", std::string(9, '\0')));
+}
+
+std::string TakHeader(uint64_t samples, uint32_t sample_rate) {
+  // Codec, profile, frame size, samples, data type, sample rate less 6000,
+  // bits, channels, extension: packed low bits first.
+  const struct {
+    uint64_t value;
+    int bits;
+  } fields[] = {{2, 6},        {0, 4}, {9, 4},
+                {samples, 35}, {0, 3}, {sample_rate - 6000, 18},
+                {8, 5},        {1, 4}, {0, 1}};
+  std::string info(11, '\0');
+  size_t bit = 0;
+  for (const auto& field : fields) {
+    for (int i = 0; i < field.bits; ++i, ++bit) {
+      if (field.value >> i & 1)
+        info[bit / 8] = static_cast<char>(info[bit / 8] | 1 << bit % 8);
+    }
+  }
+  info += "crc";
+  return PaddedHeader("tBaK" + std::string(1, '\x01') +
+                      LittleEndianBytes(info.size(), 3) + info +
+                      std::string(4, '\0'));
+}
+
+std::string TtaHeader(uint32_t samples, uint32_t sample_rate) {
+  // Format, channels, bits, sample rate, samples, CRC.
+  return PaddedHeader("TTA1" + LittleEndianBytes(1, 2) +
+                      LittleEndianBytes(2, 2) + LittleEndianBytes(16, 2) +
+                      LittleEndianBytes(sample_rate, 4) +
+                      LittleEndianBytes(samples, 4) + LittleEndianBytes(0, 4));
+}
+
+std::string OptimFrogHeader(uint64_t samples, uint8_t channels,
+                            uint32_t sample_rate) {
+  // Header size, samples (48 bits), sample type, channels less one, rate.
+  return PaddedHeader("OFR " + LittleEndianBytes(15, 4) +
+                      LittleEndianBytes(samples, 6) + '\x05' +
+                      static_cast<char>(channels - 1) +
+                      LittleEndianBytes(sample_rate, 4));
 }
 
 // ---- Reading

@@ -44,8 +44,8 @@ std::string Id3v2TextFrame(int version, std::string_view id,
                            std::string_view text);
 // The tag header and `body` (the frames, any extended header, padding).
 // `size` overrides the size the header states.
-std::string Id3v2TagBytes(int version, std::string_view body,
-                          uint8_t flags = 0, int64_t size = -1);
+std::string Id3v2TagBytes(int version, std::string_view body, uint8_t flags = 0,
+                          int64_t size = -1);
 // The three fields as TPE1, TIT2 and TALB (TP1, TT2, TAL for 2.2).
 std::string Id3v2Tag3(int version, std::string_view artist,
                       std::string_view title, std::string_view album);
@@ -72,6 +72,10 @@ std::string MpegFrames(const MpegStream& stream, int count);
 // A first frame whose Xing (or "Info") header counts `frames` frames.
 std::string XingFrame(const MpegStream& stream, uint32_t frames,
                       std::string_view tag = "Xing");
+// A first frame as LAME writes it: a Xing header with every field, then
+// LAME's header with the encoder's delay and padding (samples).
+std::string LameFrame(const MpegStream& stream, uint32_t frames, uint16_t delay,
+                      uint16_t padding, std::string_view version = "LAME3.100");
 // A first frame whose VBRI header counts `frames` frames.
 std::string VbriFrame(const MpegStream& stream, uint32_t frames);
 
@@ -85,6 +89,9 @@ std::string ApeItem(std::string_view key, std::string_view value,
 std::string ApeTagBytes(std::string_view items, uint32_t count,
                         uint32_t version = 2000, bool header = true);
 
+// A Lyrics3v2 block of `fields` (each an ID, a five-digit size, text).
+std::string Lyrics3v2(std::string_view fields);
+
 // ---- Chunked files
 
 // A RIFF chunk: ID, little-endian size, data, a pad byte to even.
@@ -94,8 +101,8 @@ std::string AiffChunk(std::string_view id, std::string_view data);
 // `value` as an 80-bit IEEE extended number, big-endian.
 std::string ExtendedBytes(double value);
 // A WAV file of PCM data: "fmt " then `chunks` then the data chunk.
-std::string WavFile(uint32_t sample_rate, uint16_t channels,
-                    uint32_t data_size, std::string_view chunks = {});
+std::string WavFile(uint32_t sample_rate, uint16_t channels, uint32_t data_size,
+                    std::string_view chunks = {});
 // A LIST INFO chunk of (ID, text) pairs.
 std::string InfoList(
     const std::vector<std::pair<std::string, std::string>>& texts);
@@ -107,6 +114,37 @@ std::string AiffFile(uint32_t frames, double sample_rate,
 // ID3v2 tag) at its end when given.
 std::string DsfFile(uint64_t samples, uint32_t frequency,
                     std::string_view metadata = {});
+
+// ---- Stream headers of the APE-tagged formats, padded with zeros to
+// kApeFamilyHeaderSize
+
+std::string PaddedHeader(std::string header);
+// Monkey's Audio from 3.98: a descriptor, then the header.
+std::string MonkeysAudioHeader(uint32_t blocks_per_frame, uint32_t final_blocks,
+                               uint32_t frames, uint32_t sample_rate);
+// Monkey's Audio before 3.98.
+std::string OldMonkeysAudioHeader(uint16_t version, uint16_t compression,
+                                  uint32_t frames, uint32_t final_blocks,
+                                  uint32_t sample_rate);
+// A WavPack block header: sample count, index of the sample rate, and
+// the metadata sub-blocks that follow.
+std::string WavPackHeader(uint64_t samples, uint32_t rate_index,
+                          std::string_view sub_blocks = {});
+std::string MusepackSv7Header(uint32_t frames, int rate_index);
+// A Musepack SV8 number: seven bits a byte, the high bit on all but the
+// last.
+std::string Sv8Number(uint64_t value);
+// A Musepack SV8 packet: key, size (of it all), data.
+std::string Sv8Packet(std::string_view key, std::string_view data);
+// Musepack SV8: `before` (packets), then the stream header and replay gain.
+std::string MusepackSv8Header(uint64_t samples, uint64_t silence,
+                              int rate_index, std::string_view before = {});
+// TAK: the stream information block and the end block.
+std::string TakHeader(uint64_t samples, uint32_t sample_rate);
+std::string TtaHeader(uint32_t samples, uint32_t sample_rate);
+// OptimFROG: samples of all channels.
+std::string OptimFrogHeader(uint64_t samples, uint8_t channels,
+                            uint32_t sample_rate);
 
 // ---- Reading
 

@@ -17,12 +17,6 @@ TailTags ReadTail(std::string_view file, uint64_t audio_start = 0) {
   return ReadTailTags(views, audio_start, text);
 }
 
-std::string Lyrics3v2(std::string_view lyrics) {
-  std::string block = "LYRICSBEGIN" + std::string(lyrics);
-  std::string size = std::to_string(block.size());
-  return block + std::string(6 - size.size(), '0') + size + "LYRICS200";
-}
-
 TEST(TailTagsTest, ApeFieldsComeFirstThenId3v1Fields) {
   const std::string audio(1000, 'a');
   const std::string ape =

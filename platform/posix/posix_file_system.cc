@@ -20,10 +20,9 @@ namespace {
 
 class PosixInputFile : public InputFile {
  public:
-  PosixInputFile(int fd, uint64_t size, std::string_view tail)
-      : fd_(fd), size_(size), tail_length_(tail.size()) {
-    if (!tail.empty()) std::memcpy(tail_, tail.data(), tail.size());
-  }
+  PosixInputFile(int fd, uint64_t size, std::string_view head,
+                 std::string_view tail)
+      : fd_(fd), size_(size), head_(head), tail_(tail) {}
   ~PosixInputFile() override { close(fd_); }
 
   long long Read(char* buffer, size_t size) override {
@@ -34,10 +33,16 @@ class PosixInputFile : public InputFile {
   }
   uint64_t Size() const override { return size_; }
   bool ReadAt(uint64_t offset, char* buffer, size_t size) override {
-    uint64_t tail_start = size_ - tail_length_;
-    if (offset >= tail_start && offset <= size_ && size <= size_ - offset) {
-      std::memcpy(buffer, tail_ + (offset - tail_start), size);
-      return true;
+    if (offset <= size_ && size <= size_ - offset) {
+      if (offset + size <= head_.size()) {
+        std::memcpy(buffer, head_.data() + offset, size);
+        return true;
+      }
+      uint64_t tail_start = size_ - tail_.size();
+      if (offset >= tail_start) {
+        std::memcpy(buffer, tail_.data() + (offset - tail_start), size);
+        return true;
+      }
     }
     size_t done = 0;
     while (done < size) {
@@ -53,8 +58,9 @@ class PosixInputFile : public InputFile {
  private:
   int fd_;
   uint64_t size_;
-  size_t tail_length_;
-  char tail_[kMaxReadTail];
+  // The bytes read ahead: the file's first and last bytes.
+  std::string head_;
+  std::string tail_;
 };
 
 class PosixOutputFile : public OutputFile {
@@ -172,8 +178,9 @@ int OpenRegularFile(const std::string& path, uint64_t* size,
 }
 
 std::unique_ptr<InputFile> MakeInputFile(int fd, uint64_t size,
+                                         std::string_view head,
                                          std::string_view tail) {
-  return std::make_unique<PosixInputFile>(fd, size, tail);
+  return std::make_unique<PosixInputFile>(fd, size, head, tail);
 }
 
 std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
@@ -181,7 +188,7 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
   uint64_t size = 0;
   int fd = OpenRegularFile(path, &size, error);
   if (fd < 0) return nullptr;
-  return MakeInputFile(fd, size, {});
+  return MakeInputFile(fd, size, {}, {});
 }
 
 PosixFileSystem::PosixFileSystem()
@@ -189,8 +196,10 @@ PosixFileSystem::PosixFileSystem()
 
 PosixFileSystem::~PosixFileSystem() = default;
 
-std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t tail_size) {
-  return std::make_unique<PosixReadAhead>(tail_size, *read_ahead_thread_);
+std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t head_size,
+                                                          size_t tail_size) {
+  return std::make_unique<PosixReadAhead>(head_size, tail_size,
+                                          *read_ahead_thread_);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryBeside(

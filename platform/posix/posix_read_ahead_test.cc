@@ -74,10 +74,14 @@ class PosixReadAheadTest : public testing::Test {
 };
 
 TEST_F(PosixReadAheadTest, EachFileAsOpenForReadingGivesIt) {
-  // Tails as the tag reader wants them, none, and too long to hold.
-  for (size_t tail_size : {size_t{128}, size_t{0}, size_t{4096}}) {
-    SCOPED_TRACE(tail_size);
-    PosixReadAhead read_ahead(tail_size, helper_);
+  // Heads and tails as the tag readers want them, overlapping in a small
+  // file, none, and too long to hold.
+  struct Sizes {
+    size_t head, tail;
+  } cases[] = {{4096, 4096}, {100, 128}, {0, 128}, {0, 0}, {1 << 20, 1 << 20}};
+  for (const Sizes& sizes : cases) {
+    SCOPED_TRACE(std::to_string(sizes.head) + " " + std::to_string(sizes.tail));
+    PosixReadAhead read_ahead(sizes.head, sizes.tail, helper_);
     // Many rounds through the slots, always as many files ahead as may be.
     const size_t songs = 5 * ReadAhead::kMaxExpected + 3;
     size_t expected = 0;
@@ -96,8 +100,8 @@ TEST_F(PosixReadAheadTest, EachFileAsOpenForReadingGivesIt) {
 }
 
 TEST_F(PosixReadAheadTest, ASecondReadAheadWorksWithoutTheBusyHelper) {
-  PosixReadAhead first(128, helper_);
-  PosixReadAhead second(128, helper_);
+  PosixReadAhead first(4096, 128, helper_);
+  PosixReadAhead second(4096, 128, helper_);
   for (PosixReadAhead* read_ahead : {&first, &second}) {
     for (const std::string& path : paths_) read_ahead->Expect(path);
     for (const std::string& path : paths_) {
@@ -111,7 +115,7 @@ TEST_F(PosixReadAheadTest, ASecondReadAheadWorksWithoutTheBusyHelper) {
 }
 
 TEST_F(PosixReadAheadTest, AFileNotExpectedIsOpenedWhenAsked) {
-  PosixReadAhead read_ahead(128, helper_);
+  PosixReadAhead read_ahead(4096, 128, helper_);
   read_ahead.Expect(paths_[0]);
   FileError error;
   std::unique_ptr<InputFile> other = read_ahead.Open(paths_[2], &error);
@@ -127,7 +131,7 @@ TEST_F(PosixReadAheadTest, AFileNotExpectedIsOpenedWhenAsked) {
 TEST_F(PosixReadAheadTest, FilesNeverTakenAreClosed) {
   const int before = OpenDescriptors();
   {
-    PosixReadAhead read_ahead(128, helper_);
+    PosixReadAhead read_ahead(4096, 128, helper_);
     for (size_t i = 0; i < ReadAhead::kMaxExpected; ++i)
       read_ahead.Expect(paths_[0]);
     FileError error;

@@ -42,6 +42,14 @@ std::string PosixTextConventions::PathBytesForUrl(
   return std::string(native_path);
 }
 
+// A playlist made on Windows names its files in Windows-1252; copied to
+// Linux, the files' names are usually UTF-8.
+std::string PosixTextConventions::OtherPathSpelling(
+    std::string_view path) const {
+  if (IsValidUtf8(path)) return std::string();
+  return Windows1252ToUtf8(path);
+}
+
 std::string PosixTextConventions::ThousandsSeparator() const {
   return thousands_separator_;
 }

@@ -23,6 +23,7 @@ class PosixTextConventions : public TextConventions {
 
   std::string ToUtf8(std::string_view native) const override;
   std::string PathBytesForUrl(std::string_view native_path) const override;
+  std::string OtherPathSpelling(std::string_view path) const override;
   std::string ThousandsSeparator() const override;
   std::string TimeStamp() const override;
 
