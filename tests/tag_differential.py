@@ -246,6 +246,8 @@ def main():
         row["files"] += 1
         row["fields"] += len(FIELDS)
         mine = ours[name]
+        row["fields read"] += sum(1 for field in FIELDS if mine[field])
+        row["lengths read"] += mine["seconds"] is not None
         if any(mine["seconds"] is not None or
                records[name].get("seconds") is not None
                for records in (ours, *peers.values())):
@@ -345,18 +347,22 @@ def matches(expected_value, actual):
 
 
 def print_summary(table):
-    headers = ("format", "files", "fields", "=TagLib", "=mutagen", "lengths",
-               "=TagLib", "=mutagen", "explained")
-    keys = ("files", "fields", "fields taglib", "fields mutagen", "lengths",
-            "lengths taglib", "lengths mutagen", "explained")
+    headers = ("format", "files", "fields", "read", "=TagLib", "=mutagen",
+               "lengths", "read", "=TagLib", "=mutagen", "explained")
+    keys = ("files", "fields", "fields read", "fields taglib",
+            "fields mutagen", "lengths", "lengths read", "lengths taglib",
+            "lengths mutagen", "explained")
     total = collections.Counter()
     rows = []
     for format_name, row in table.items():
         total.update(row)
         rows.append((format_name, *(row[k] for k in keys)))
     rows.append(("all", *(total[k] for k in keys)))
-    print("Fields and lengths compared per peer (fields: artist, title, "
-          "album; lengths within %g s):" % PEER_TOLERANCE)
+    print("Per format: fields (artist, title, album) and lengths, how many "
+          "the readers here read (non-empty), and how many agree with TagLib "
+          "and mutagen (lengths within %g s); 'explained' counts the "
+          "differences the table of expected differences lists."
+          % PEER_TOLERANCE)
     line = "| %-23s |" + " %8s |" * (len(headers) - 1)
     print(line % headers)
     print("|" + "|".join("-" * (25 if i == 0 else 10)
