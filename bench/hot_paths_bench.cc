@@ -11,6 +11,7 @@
 #include "platform/test_doubles.h"
 #include "common/text_encoding.h"
 #include "platform/virtual_file_system.h"
+#include "playlist/m3u_parser.h"
 #include "tags/id3v1_writer.h"
 #include "tags/mp3_info.h"
 #include "tags/song_tag_reader.h"
@@ -86,9 +87,10 @@ void BM_SizeTexts(benchmark::State& state) {
 BENCHMARK(BM_SizeTexts);
 
 void BM_LengthTexts(benchmark::State& state) {
-  int64_t seconds = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ParseExtinfSeconds("#EXTINF:245,A - B", &seconds));
+    PlaylistSong song;
+    ReadExtinf("245,A - B", &song);
+    int64_t seconds = song.seconds.value_or(0);
     benchmark::DoNotOptimize(SongLengthText(seconds));
     benchmark::DoNotOptimize(TotalTimeText(seconds * 1000));
   }

@@ -18,6 +18,8 @@
 #include "bench/playlist_entries.h"
 #include "common/text_encoding.h"
 #include "platform/path_style.h"
+#include "playlist/m3u_parser.h"
+#include "playlist/playlist_song.h"
 
 namespace {
 
@@ -45,8 +47,10 @@ int main(int argc, char** argv) {
       argv[1],
       [&](std::string_view extinf, const std::string& path, bool is_url) {
         ++songs;
-        int64_t seconds = 0;
-        bool has_length = veltrane::ParseExtinfSeconds(extinf, &seconds);
+        veltrane::PlaylistSong song;
+        veltrane::ReadExtinf(extinf.substr(extinf.find(':') + 1), &song);
+        int64_t seconds = song.seconds.value_or(0);
+        bool has_length = song.seconds.has_value();
         if (has_length) total_seconds += seconds;
         std::string artist, title, album, size;
         if (!is_url) {
