@@ -36,7 +36,8 @@ $(WINDOWS_BUILD_DIR)/build.ninja: | deps
 windows: deps $(WINDOWS_BUILD_DIR)/build.ninja
 	cmake --build $(WINDOWS_BUILD_DIR)
 
-test-windows: windows
+# The Windows rows are compared with the Linux program's.
+test-windows: windows build
 	VELTRANE_LINUX_BUILD=$(abspath $(BUILD_DIR)) \
 	  scripts/test-windows.sh $(WINDOWS_BUILD_DIR)
 

@@ -106,10 +106,9 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
   cached_folder_.clear();
 
   PageHeading heading;
-  heading.playlist_name = text_.ToUtf8(values.playlist_name);
-  heading.playlist_path = text_.ToUtf8(values.playlist_path);
-  heading.playlist_url = FileUrl(text_.PathBytesForUrl(values.playlist_path),
-                                 current_folder_, paths_);
+  heading.playlist_name = text_.PlaylistTextToUtf8(values.playlist_name);
+  heading.playlist_path = text_.PlaylistTextToUtf8(values.playlist_path);
+  heading.playlist_url = FileUrl(values.playlist_path, current_folder_, paths_);
   page.WriteHeading(heading);
 
   std::unique_ptr<ReadAhead> read_ahead =
@@ -149,8 +148,10 @@ bool SummaryReport::ReadSong(PlaylistParser& parser, uint64_t playlist_length,
   if (!found) return false;
   // A byte order mark is known once the first line is read.
   utf8_playlist_ = parser.utf8();
-  ResolveEntry(ahead->song.entry, folder_, absolute_folder_, paths_,
-               &ahead->location);
+  // From here on the entry is a path in the file system's own form.
+  std::string& entry = ahead->song.entry;
+  if (!IsAscii(entry)) entry = text_.PathOfEntry(entry);
+  ResolveEntry(entry, folder_, absolute_folder_, paths_, &ahead->location);
   return true;
 }
 
@@ -237,35 +238,37 @@ void SummaryReport::MakeLink(const SongLocation& location,
   link_.clear();
   shown_.clear();
   if (!found_path.empty()) {  // a UTF-8 name found for a legacy spelling
-    AppendLocalFileUrl(found_path, true);
+    AppendLocalFileUrl(found_path);
     shown_.assign(found_path);
     return;
   }
-  // ASCII, the usual case, is its own UTF-8 in every code page: the path
-  // then goes onto the page without a converted copy.
-  const bool ascii = IsAscii(location.path);
-  if (ascii)
-    shown_.assign(location.path);
-  else
-    shown_ = PlaylistText(location.path);
   switch (location.kind) {
     case SongLocation::kLocalFile:
-      AppendLocalFileUrl(location.path, ascii || utf8_playlist_);
+      AppendLocalFileUrl(location.path);
+      ShowLocalPath(location.path);
       break;
     case SongLocation::kWebUrl:
+      shown_ = PlaylistText(location.path);
       link_ = shown_;
       break;
     case SongLocation::kOtherUrl:
+      shown_ = PlaylistText(location.path);
       break;
   }
 }
 
-void SummaryReport::AppendLocalFileUrl(std::string_view path,
-                                       bool url_bytes_are_path) {
-  if (!url_bytes_are_path) {
-    AppendFileUrl(text_.PathBytesForUrl(path), current_folder_, paths_, &link_);
-    return;
+void SummaryReport::ShowLocalPath(std::string_view path) {
+  // The playlist's folder came from the command line or a dialog, its
+  // entry from the playlist: each is read in its own encoding.
+  if (path.size() > folder_.size() && path.substr(0, folder_.size()) == folder_) {
+    shown_ = text_.PlaylistTextToUtf8(folder_);
+    shown_.append(PlaylistText(path.substr(folder_.size())));
+  } else {
+    shown_ = PlaylistText(path);
   }
+}
+
+void SummaryReport::AppendLocalFileUrl(std::string_view path) {
   size_t separator = path.rfind(paths_.separator);
   std::string_view folder =
       path.substr(0, separator == std::string_view::npos ? 0 : separator + 1);
@@ -286,7 +289,8 @@ void SummaryReport::AppendLocalFileUrl(std::string_view path,
 
 std::string SummaryReport::PlaylistText(std::string_view text) const {
   if (IsAscii(text)) return std::string(text);
-  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text) : text_.ToUtf8(text);
+  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text)
+                        : text_.PlaylistTextToUtf8(text);
 }
 
 }  // namespace veltrane

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
 
@@ -141,7 +142,8 @@ std::string Hex(unsigned long long value) {
 
 std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
     const std::string& path, FileError* error) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring wide_path = WidePath(path);
+  DWORD attributes = GetFileAttributesW(wide_path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     if (error) *error = FileErrorFromWin32(ERROR_DIRECTORY);
@@ -149,7 +151,7 @@ std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
   }
   // Other programs may go on reading, writing or renaming the file.
   HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_READ,
+      CreateFileW(wide_path.c_str(), GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -182,8 +184,8 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryBeside(
   for (unsigned attempt = 0;; ++attempt) {
     std::string path = stem + Hex(attempt) + ".tmp";
     HANDLE handle =
-        CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       *temporary_path = std::move(path);
       return std::make_unique<Win32OutputFile>(handle);
@@ -201,13 +203,14 @@ bool Win32FileSystem::Replace(const std::string& from, const std::string& to,
                               FileError* error) {
   // Windows keeps a read-only file from being replaced; asked first so
   // that every implementation of these calls (Wine's too) keeps it.
-  DWORD attributes = GetFileAttributesA(to.c_str());
+  const std::wstring wide_to = WidePath(to);
+  DWORD attributes = GetFileAttributesW(wide_to.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_READONLY)) {
     SetError(error, ERROR_ACCESS_DENIED);
     return false;
   }
-  if (MoveFileExA(from.c_str(), to.c_str(),
+  if (MoveFileExW(WidePath(from).c_str(), wide_to.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
@@ -216,7 +219,7 @@ bool Win32FileSystem::Replace(const std::string& from, const std::string& to,
 }
 
 void Win32FileSystem::Remove(const std::string& path) {
-  DeleteFileA(path.c_str());
+  DeleteFileW(WidePath(path).c_str());
 }
 
 bool Win32FileSystem::IsSameFile(const std::string& a, const std::string& b) {
@@ -224,9 +227,10 @@ bool Win32FileSystem::IsSameFile(const std::string& a, const std::string& b) {
                      BY_HANDLE_FILE_INFORMATION* info) {
     // No access rights are needed to read a file's identity, and folders
     // open only with backup semantics.
-    HANDLE handle = CreateFileA(
-        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(
+        WidePath(path).c_str(), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     bool known = GetFileInformationByHandle(handle, info);
     CloseHandle(handle);
@@ -240,10 +244,10 @@ bool Win32FileSystem::IsSameFile(const std::string& a, const std::string& b) {
 }
 
 std::string Win32FileSystem::CurrentFolder() {
-  std::string folder(MAX_PATH, '\0');
+  std::wstring folder(MAX_PATH, L'\0');
   for (;;) {
     DWORD length =
-        GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
+        GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
     if (length == 0) return ".\\";
     if (length < folder.size()) {
       folder.resize(length);
@@ -251,8 +255,8 @@ std::string Win32FileSystem::CurrentFolder() {
     }
     folder.resize(length);  // the size needed, NUL included
   }
-  if (folder.back() != '\\') folder += '\\';
-  return folder;
+  if (folder.back() != L'\\') folder += L'\\';
+  return Utf8FromWide(folder);
 }
 
 }  // namespace veltrane
