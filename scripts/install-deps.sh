@@ -13,6 +13,7 @@ packages=(
   libxml2-utils lintian
   libtag1-dev libexpat1-dev liburing-dev strace
   python3 python3-mutagen ffmpeg lame flac vorbis-tools opus-tools wavpack
+  musepack-tools
 )
 
 missing=()
