@@ -32,21 +32,9 @@ RunTimeError FileFailure(const FileError& error, const std::string& what) {
   return RunTimeError(error.number, kSource, error.description + ": " + what);
 }
 
-// Removes the temporary page on every way out but success.
-class TemporaryFile {
- public:
-  TemporaryFile(FileSystem& files, std::string path)
-      : files_(files), path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) files_.Remove(path_);
-  }
-  const std::string& path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  FileSystem& files_;
-  std::string path_;
-};
+RunTimeError UserInterrupt() {
+  return RunTimeError(kErrorUserInterrupt, kSource, "User interrupt");
+}
 
 }  // namespace
 
@@ -121,21 +109,16 @@ void SummaryReport::WriteSummary(const RunValues& values) {
                        "the playlist " + values.playlist_path);
   }
 
-  std::string temporary_path;
-  std::unique_ptr<OutputFile> summary = files_.CreateTemporaryBeside(
-      values.summary_path, &temporary_path, &error);
+  std::unique_ptr<OutputFile> summary =
+      files_.CreateReplacement(values.summary_path, &error);
   if (!summary)
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  TemporaryFile temporary(files_, temporary_path);
-
+  summary_path_ = values.summary_path;
   WritePage(values, *playlist, *summary);
-  if (!summary->Close(&error))
-    throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  summary.reset();
   playlist.reset();
-  if (!files_.Replace(temporary.path(), values.summary_path, &error))
+  if (window_.Cancelled()) throw UserInterrupt();
+  if (!summary->Commit(&error))
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  temporary.Keep();
 }
 
 void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
@@ -189,6 +172,7 @@ void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
       ++ahead;
     }
     if (ahead == 0) break;
+    if (window_.Cancelled()) throw UserInterrupt();
     WriteSong(songs_ahead_[first], shaded, &totals);
     first = (first + 1) % songs_ahead_.size();
     --ahead;
@@ -253,6 +237,12 @@ void SummaryReport::WriteSong(const PlaylistSong& playlist_song, bool shaded,
       totals->bytes += size;
       // The tag from the same handle: one open per song, not two.
       tags_.ReadTag(*file);
+    } else if (error.kind == FileError::kFatal) {
+      throw FileFailure(error, "cannot read the song " + song.path +
+                                   " on line " +
+                                   std::to_string(
+                                       playlist_song.entry_line_number) +
+                                   " of the playlist");
     } else {
       messages_.Warn("line " +
                      std::to_string(playlist_song.entry_line_number) +
@@ -374,8 +364,9 @@ void SummaryReport::Emit(std::string_view text) {
 
 void SummaryReport::Flush() {
   if (pending_.empty()) return;
-  if (!summary_->Write(pending_.data(), pending_.size()))
-    throw RunTimeError(57, kSource, "Device I/O error writing the summary");
+  FileError error;
+  if (!summary_->Write(pending_.data(), pending_.size(), &error))
+    throw FileFailure(error, "cannot write the summary " + summary_path_);
   pending_.clear();
 }
 

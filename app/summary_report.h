@@ -27,8 +27,8 @@ class SummaryReport {
                 Messages& messages, MP3Info& tags);
 
   // Writes the summary page of the playlist. The page appears at
-  // `summary_path` complete or not at all: it is written beside it under a
-  // temporary name and renamed over it at the end. Throws RunTimeError.
+  // `summary_path` complete or not at all (FileSystem::CreateReplacement).
+  // Throws RunTimeError, also when the user closes the progress window.
   void WriteSummary(const RunValues& values);
 
  private:
@@ -75,6 +75,7 @@ class SummaryReport {
 
   // Per run.
   OutputFile* summary_ = nullptr;
+  std::string summary_path_;
   std::string pending_;
   std::string thousands_separator_;
   // Escaping works byte by byte, so a size text is escaped by escaping its

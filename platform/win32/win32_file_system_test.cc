@@ -6,6 +6,7 @@
 
 #include "common/run_time_error.h"
 #include "gtest/gtest.h"
+#include "platform/win32/win32_console_control.h"
 
 namespace veltrane {
 namespace {
@@ -133,66 +134,65 @@ TEST_F(Win32FileSystemTest, RefusesWhatIsNoReadableFile) {
   }
 }
 
-TEST_F(Win32FileSystemTest, TemporaryFileReplacesTheTargetWhole) {
+TEST_F(Win32FileSystemTest, ReplacementTakesTheTargetsPlaceWhenCommitted) {
   std::string target = Put("rock.htm", "old page");
-  std::string temporary;
   FileError error;
-  std::unique_ptr<OutputFile> page =
-      files_.CreateTemporaryBeside(target, &temporary, &error);
+  std::unique_ptr<OutputFile> page = files_.CreateReplacement(target, &error);
   ASSERT_TRUE(page);
-  EXPECT_EQ(temporary.substr(0, folder_.size()), folder_);
-  EXPECT_EQ(temporary.find('\\', folder_.size()), std::string::npos);
 
   // More than the output buffer holds, in line-sized pieces.
   std::string expected;
   for (int line = 0; line < 20000; ++line) {
     std::string text = "<tr><td>" + std::to_string(line) + "</td></tr>\r\n";
-    ASSERT_TRUE(page->Write(text.data(), text.size()));
+    ASSERT_TRUE(page->Write(text.data(), text.size(), &error));
     expected += text;
   }
   EXPECT_EQ(Contents(target), "old page");
-  ASSERT_TRUE(page->Close(&error)) << error.description;
-  ASSERT_TRUE(files_.Replace(temporary, target, &error)) << error.description;
+  EXPECT_EQ(FilesInFolder(), 2) << "the page is written beside its target";
+  ASSERT_TRUE(page->Commit(&error)) << error.description;
   EXPECT_EQ(Contents(target), expected);
   EXPECT_EQ(FilesInFolder(), 1);
 }
 
-TEST_F(Win32FileSystemTest, TemporaryFilesDoNotCollide) {
+TEST_F(Win32FileSystemTest, ReplacementsNotCommittedLeaveNothing) {
   std::string target = folder_ + "rock.htm";
-  std::string first, second;
   FileError error;
-  auto a = files_.CreateTemporaryBeside(target, &first, &error);
-  auto b = files_.CreateTemporaryBeside(target, &second, &error);
+  auto a = files_.CreateReplacement(target, &error);
+  auto b = files_.CreateReplacement(target, &error);
   ASSERT_TRUE(a && b);
-  EXPECT_NE(first, second);
+  ASSERT_TRUE(a->Write("a", 1, &error));
+  EXPECT_EQ(FilesInFolder(), 2);
   a.reset();
   b.reset();
-  files_.Remove(first);
-  files_.Remove(second);
-  files_.Remove(first);  // gone already: no error
   EXPECT_EQ(FilesInFolder(), 0);
 }
 
-TEST_F(Win32FileSystemTest, NoTemporaryFileInAMissingFolder) {
-  std::string temporary;
+TEST_F(Win32FileSystemTest, NoReplacementInAMissingFolder) {
   FileError error;
-  EXPECT_FALSE(files_.CreateTemporaryBeside(folder_ + "gone\\rock.htm",
-                                            &temporary, &error));
+  EXPECT_FALSE(files_.CreateReplacement(folder_ + "gone\\rock.htm", &error));
   EXPECT_EQ(error.number, kErrorPathNotFound);
 }
 
-TEST_F(Win32FileSystemTest, AReadOnlyPageIsNotReplaced) {
+TEST_F(Win32FileSystemTest, AReadOnlyPageIsRefusedBeforeAnythingIsWritten) {
   std::string target = Put("rock.htm", "kept");
   ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
-  std::string temporary;
   FileError error;
-  auto page = files_.CreateTemporaryBeside(target, &temporary, &error);
-  ASSERT_TRUE(page);
-  ASSERT_TRUE(page->Write("new", 3));
-  ASSERT_TRUE(page->Close(&error));
-  EXPECT_FALSE(files_.Replace(temporary, target, &error));
+  EXPECT_FALSE(files_.CreateReplacement(target, &error));
   EXPECT_EQ(error.number, kErrorPermissionDenied);
   EXPECT_EQ(Contents(target), "kept");
+  EXPECT_EQ(FilesInFolder(), 1);
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Ctrl-C and a closed console remove the page being written, which is open.
+TEST_F(Win32FileSystemTest, ThePageBeingWrittenIsRemovedOnConsoleControl) {
+  FileError error;
+  auto page = files_.CreateReplacement(folder_ + "rock.htm", &error);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->Write("<html>", 6, &error));
+  RemoveFilesHeldForConsoleControl();
+  page.reset();
+  EXPECT_EQ(FilesInFolder(), 0);
 }
 
 TEST_F(Win32FileSystemTest, SameFileUnderOtherSpellings) {

@@ -4,14 +4,17 @@
 
 #include <cstdio>
 
+#include "common/text_encoding.h"
+
 namespace veltrane {
 
 namespace {
 
 constexpr char kTitle[] = "Veltrane";
 
+// Text from paths cannot reach the console's controls.
 void WriteLine(FILE* stream, const std::string& text) {
-  std::fprintf(stream, "%s\n", text.c_str());
+  std::fprintf(stream, "%s\n", PrintableLines(text).c_str());
   std::fflush(stream);
 }
 

@@ -1,0 +1,70 @@
+#include "platform/win32/win32_console_control.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace veltrane {
+namespace {
+
+// The handler runs on a thread of its own, while the run goes on.
+std::mutex& FilesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<std::string>& Files() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  int status = ExitStatusForConsoleControl(event);
+  if (status < 0) return FALSE;
+  RemoveFilesHeldForConsoleControl();
+  // Files removed while open go with the handles that ExitProcess closes.
+  ExitProcess(static_cast<UINT>(status));
+}
+
+}  // namespace
+
+int ExitStatusForConsoleControl(unsigned long event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      return 128 + 2;  // SIGINT
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      return 128 + 1;  // SIGHUP
+    default:
+      return -1;
+  }
+}
+
+void CleanUpOnConsoleControl() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+FileRemovedOnConsoleControl::FileRemovedOnConsoleControl(std::string path)
+    : path_(std::move(path)) {
+  std::lock_guard<std::mutex> lock(FilesMutex());
+  Files().push_back(path_);
+}
+
+void FileRemovedOnConsoleControl::Forget() {
+  if (path_.empty()) return;
+  std::lock_guard<std::mutex> lock(FilesMutex());
+  std::vector<std::string>& files = Files();
+  auto held = std::find(files.begin(), files.end(), path_);
+  if (held != files.end()) files.erase(held);
+  path_.clear();
+}
+
+void RemoveFilesHeldForConsoleControl() {
+  std::lock_guard<std::mutex> lock(FilesMutex());
+  for (const std::string& path : Files()) DeleteFileA(path.c_str());
+}
+
+}  // namespace veltrane
