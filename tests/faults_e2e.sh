@@ -123,10 +123,23 @@ fi
 set +m
 
 # --- Too few descriptors: every row still right, or a clear error ----------
+# with_descriptors N COMMAND...: COMMAND with the standard streams only and
+# a limit of N descriptors.
+with_descriptors() {
+  local limit=$1 fd
+  shift
+  (
+    for fd in /proc/$BASHPID/fd/*; do
+      fd=${fd##*/}
+      [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
+    done
+    ulimit -n "$limit" && exec "$@"
+  )
+}
 # Six: the standard streams, the playlist, the page and one song at a time.
 for limit in 12 6; do
   rm -f "$page"
-  (ulimit -n $limit && exec "$veltrane" --no-open "$list") 2>"$work/err"
+  with_descriptors $limit "$veltrane" --no-open "$list" 2>"$work/err"
   status=$?
   [ $status -eq 0 ] || fail "ulimit -n $limit: exit $status: $(cat "$work/err")"
   [ -s "$work/err" ] && fail "ulimit -n $limit: warned: $(head -3 "$work/err")"
@@ -134,7 +147,7 @@ for limit in 12 6; do
 done
 # Five: no song can be opened at all.
 old_page "$page"
-(ulimit -n 5 && exec "$veltrane" --no-open "$list") 2>"$work/err"
+with_descriptors 5 "$veltrane" --no-open "$list" 2>"$work/err"
 status=$?
 [ $status -eq 1 ] || fail "ulimit -n 5: exit $status"
 grep -q "^Run-time error 67: Too many files: cannot read the song " "$work/err" ||
