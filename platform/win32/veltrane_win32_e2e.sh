@@ -233,6 +233,39 @@ run 0 "$veltrane" /t
 expect_in "$root/out" "M3U context item has been removed."
 "$wine_exec" reg query "$verb" >/dev/null 2>&1 && fail "/t did not remove"
 
+# Toggles at once: each finds and changes the verb in one turn, so none
+# fails and an even number leaves the verb as it was.
+pids=()
+for i in $(seq 1 10); do
+  "$wine_exec" "$veltrane" /t >"$root/t$i.out" 2>"$root/t$i.err" </dev/null &
+  pids+=($!)
+done
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" ||
+    fail "concurrent /t #$((i + 1)): $(tr -d '\r' <"$root/t$((i + 1)).err")"
+done
+"$wine_exec" reg query "$verb" >/dev/null 2>&1 &&
+  fail "ten concurrent /t left the verb"
+
+# --- Ctrl-Break at the console: the temporary page goes, status 130 ---------
+cp "$build/platform/win32/test_programs/console_break.exe" "$root/tools/"
+{
+  printf '#EXTM3U\r\n'
+  for _ in $(seq 20000); do printf '#EXTINF:60,b\r\n..\\Songs\\b.mp3\r\n'; done
+} >"$root/Music/Lists/long.m3u"
+echo "old page" >"$root/Music/Lists/long.htm"
+result=$("$wine_exec" "$W\\tools\\console_break.exe" "$W\\Music\\Lists" \
+  "\"$veltrane\" \"$W\\Music\\Lists\\long.m3u\"" 2>/dev/null </dev/null | tr -d '\r')
+case $result in
+  130)
+    [ "$(cat "$root/Music/Lists/long.htm")" = "old page" ] ||
+      fail "Ctrl-Break changed the old page"
+    ls -A "$root/Music/Lists" | grep -q '^~veltrane-' &&
+      fail "Ctrl-Break left $(ls -A "$root/Music/Lists")" ;;
+  "ended first") echo "note: the run ended before Ctrl-Break could be sent" ;;
+  *) fail "Ctrl-Break: $result" ;;
+esac
+
 rm -rf "$root"
 echo "veltrane_win32_e2e: $failures failed"
 [ $failures -eq 0 ]
