@@ -247,25 +247,6 @@ done
 "$wine_exec" reg query "$verb" >/dev/null 2>&1 &&
   fail "ten concurrent /t left the verb"
 
-# --- Ctrl-Break at the console: the temporary page goes, status 130 ---------
-cp "$build/platform/win32/test_programs/console_break.exe" "$root/tools/"
-{
-  printf '#EXTM3U\r\n'
-  for _ in $(seq 20000); do printf '#EXTINF:60,b\r\n..\\Songs\\b.mp3\r\n'; done
-} >"$root/Music/Lists/long.m3u"
-echo "old page" >"$root/Music/Lists/long.htm"
-result=$("$wine_exec" "$W\\tools\\console_break.exe" "$W\\Music\\Lists" \
-  "\"$veltrane\" \"$W\\Music\\Lists\\long.m3u\"" 2>/dev/null </dev/null | tr -d '\r')
-case $result in
-  130)
-    [ "$(cat "$root/Music/Lists/long.htm")" = "old page" ] ||
-      fail "Ctrl-Break changed the old page"
-    ls -A "$root/Music/Lists" | grep -q '^~veltrane-' &&
-      fail "Ctrl-Break left $(ls -A "$root/Music/Lists")" ;;
-  "ended first") echo "note: the run ended before Ctrl-Break could be sent" ;;
-  *) fail "Ctrl-Break: $result" ;;
-esac
-
 rm -rf "$root"
 echo "veltrane_win32_e2e: $failures failed"
 [ $failures -eq 0 ]

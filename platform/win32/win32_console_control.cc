@@ -21,31 +21,36 @@ std::vector<std::string>& Files() {
   return files;
 }
 
-BOOL WINAPI OnConsoleControl(DWORD event) {
-  int status = ExitStatusForConsoleControl(event);
-  if (status < 0) return FALSE;
-  RemoveFilesHeldForConsoleControl();
-  // Files removed while open go with the handles that ExitProcess closes.
-  ExitProcess(static_cast<UINT>(status));
+// Files removed while open go with the handles that ExitProcess closes.
+void RemoveFiles() {
+  std::lock_guard<std::mutex> lock(FilesMutex());
+  for (const std::string& path : Files()) DeleteFileA(path.c_str());
 }
 
 }  // namespace
 
-int ExitStatusForConsoleControl(unsigned long event) {
+int __stdcall HandleConsoleControl(unsigned long event) {
+  int status;
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      return 128 + 2;  // SIGINT
+      status = 128 + 2;  // SIGINT
+      break;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      return 128 + 1;  // SIGHUP
+      status = 128 + 1;  // SIGHUP
+      break;
     default:
-      return -1;
+      return FALSE;
   }
+  RemoveFiles();
+  ExitProcess(static_cast<UINT>(status));
 }
 
-void CleanUpOnConsoleControl() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+void CleanUpOnConsoleControl() {
+  SetConsoleCtrlHandler(HandleConsoleControl, TRUE);
+}
 
 FileRemovedOnConsoleControl::FileRemovedOnConsoleControl(std::string path)
     : path_(std::move(path)) {
@@ -60,11 +65,6 @@ void FileRemovedOnConsoleControl::Forget() {
   auto held = std::find(files.begin(), files.end(), path_);
   if (held != files.end()) files.erase(held);
   path_.clear();
-}
-
-void RemoveFilesHeldForConsoleControl() {
-  std::lock_guard<std::mutex> lock(FilesMutex());
-  for (const std::string& path : Files()) DeleteFileA(path.c_str());
 }
 
 }  // namespace veltrane

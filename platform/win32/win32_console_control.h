@@ -10,12 +10,14 @@
 
 namespace veltrane {
 
-// Installs the handler; it acts only while the program has a console.
+// Installs HandleConsoleControl; it acts only while the program has a
+// console.
 void CleanUpOnConsoleControl();
 
-// The status the handler ends the process with for a console control
-// event, or -1 for an event it leaves to the next handler.
-int ExitStatusForConsoleControl(unsigned long event);
+// The handler: for Ctrl-C, Ctrl-Break and the end of the console it
+// removes the files held for it and ends the process, and returns only
+// for the events it leaves to the next handler (false).
+int __stdcall HandleConsoleControl(unsigned long event);
 
 // A temporary file that the handler removes until it is forgotten: the
 // file has been removed or renamed. The file must be open, if at all, with
@@ -34,9 +36,6 @@ class FileRemovedOnConsoleControl {
   std::string path_;
 };
 
-// Removes every file held for the handler now: what the handler does
-// before it ends the process.
-void RemoveFilesHeldForConsoleControl();
 
 }  // namespace veltrane
 

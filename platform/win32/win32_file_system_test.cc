@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "common/run_time_error.h"
@@ -184,15 +185,45 @@ TEST_F(Win32FileSystemTest, AReadOnlyPageIsRefusedBeforeAnythingIsWritten) {
   SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// Ctrl-C and a closed console remove the page being written, which is open.
-TEST_F(Win32FileSystemTest, ThePageBeingWrittenIsRemovedOnConsoleControl) {
-  FileError error;
-  auto page = files_.CreateReplacement(folder_ + "rock.htm", &error);
-  ASSERT_TRUE(page);
-  ASSERT_TRUE(page->Write("<html>", 6, &error));
-  RemoveFilesHeldForConsoleControl();
-  page.reset();
-  EXPECT_EQ(FilesInFolder(), 0);
+// Ctrl-C and a closed console remove the page being written, which is
+// open, and end the run as a shell reports SIGINT and SIGHUP. The run is a
+// process of its own, which finds the folder by its name.
+TEST(Win32ConsoleControlTest, RemovesThePageBeingWrittenAndEndsTheRun) {
+  char temp[MAX_PATH];
+  ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+  const std::string folder = std::string(temp) + "veltrane-console-control\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  auto files_in_folder = [&folder] {
+    int count = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do ++count;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+  };
+  struct Case {
+    unsigned long event;
+    int status;
+  } cases[] = {{CTRL_C_EVENT, 130}, {CTRL_BREAK_EVENT, 130},
+               {CTRL_CLOSE_EVENT, 129}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          Win32FileSystem files;
+          FileError error;
+          auto page = files.CreateReplacement(folder + "rock.htm", &error);
+          if (!page || !page->Write("<html>", 6, &error) ||
+              files_in_folder() != 1)
+            std::exit(1);
+          HandleConsoleControl(c.event);
+        },
+        testing::ExitedWithCode(c.status), "")
+        << c.event;
+    EXPECT_EQ(files_in_folder(), 0) << c.event;
+  }
+  RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(Win32FileSystemTest, SameFileUnderOtherSpellings) {
