@@ -66,7 +66,7 @@ void CleanUpOnSignals() {
 
 FileRemovedOnSignal::FileRemovedOnSignal(const std::string& path)
     : place_(-1) {
-  if (path.size() >= PATH_MAX) return;
+  if (path.empty() || path.size() >= PATH_MAX) return;
   for (int i = 0; i < kPlaces; ++i) {
     bool free = false;
     if (places[i].taken.compare_exchange_strong(free, true)) {

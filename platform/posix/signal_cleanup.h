@@ -21,8 +21,9 @@ namespace veltrane {
 void CleanUpOnSignals();
 
 // A temporary file that a signal's handler removes until it is forgotten:
-// the file has been removed or renamed. Keeps no file when all of its few
-// places are taken, which only many pages written at once could do.
+// the file has been removed or renamed. An empty path is no file. Keeps no
+// file when all of its few places are taken, which only many pages written
+// at once could do.
 class FileRemovedOnSignal {
  public:
   explicit FileRemovedOnSignal(const std::string& path);
