@@ -2,6 +2,8 @@
 #include "platform/posix/posix_text.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -34,23 +36,38 @@ TEST(PosixTextTest, LocaleTextIsConvertedFromTheLocalesEncoding) {
     EXPECT_EQ(c.utf8, LocaleTextToUtf8(c.text, c.codeset)) << c.codeset;
 }
 
-// The real locale, made in a folder of the test's own (LOCPATH).
+// The real locale, made in a folder of the test's own (LOCPATH) and used
+// by a child process, so that its environment and glibc's memory for
+// LOCPATH stay there.
 TEST(PosixTextTest, TheTimeStampOfAJapaneseEucLocaleIsUtf8) {
   TemporaryFolder folder;
   std::string make = "localedef -i ja_JP -f EUC-JP '" + folder.path() +
                      "/ja_JP.EUC-JP' >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0)
     GTEST_SKIP() << "localedef cannot make ja_JP.EUC-JP here";
-  // Only the time is Japanese: the rest of the session speaks UTF-8.
-  const char* all = getenv("LC_ALL");
-  std::string saved_all = all ? all : "";
-  unsetenv("LC_ALL");
-  setenv("LOCPATH", folder.path().c_str(), 1);
-  setenv("LC_TIME", "ja_JP.EUC-JP", 1);
-  std::string stamp = PosixTextConventions().TimeStamp();
-  unsetenv("LC_TIME");
-  unsetenv("LOCPATH");
-  if (all) setenv("LC_ALL", saved_all.c_str(), 1);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only the time is Japanese: the rest of the session speaks UTF-8.
+    unsetenv("LC_ALL");
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("LOCPATH", folder.path().c_str(), 1);
+    setenv("LC_TIME", "ja_JP.EUC-JP", 1);
+    std::string stamp = PosixTextConventions().TimeStamp();
+    ssize_t written = write(ends[1], stamp.data(), stamp.size());
+    _exit(written == static_cast<ssize_t>(stamp.size()) ? 0 : 1);
+  }
+  close(ends[1]);
+  std::string stamp;
+  char buffer[256];
+  for (ssize_t count; (count = read(ends[0], buffer, sizeof buffer)) > 0;)
+    stamp.append(buffer, static_cast<size_t>(count));
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(IsValidUtf8(stamp)) << stamp;
   EXPECT_NE(stamp.find("\xE5\xB9\xB4"), std::string::npos)  // 年
       << stamp;
