@@ -36,7 +36,8 @@ $(WINDOWS_BUILD_DIR)/build.ninja: | deps
 windows: deps $(WINDOWS_BUILD_DIR)/build.ninja
 	cmake --build $(WINDOWS_BUILD_DIR)
 
-test-windows: windows
+# The Windows rows are compared with the Linux program's.
+test-windows: windows build
 	VELTRANE_LINUX_BUILD=$(abspath $(BUILD_DIR)) \
 	  scripts/test-windows.sh $(WINDOWS_BUILD_DIR)
 
@@ -51,7 +52,8 @@ test-sanitize: deps build-asan/build.ninja
 # Each libFuzzer target for FUZZ_SECONDS; new inputs collect in
 # build-fuzz/corpus, failing ones in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
-FUZZERS = tag_reader report
+FUZZERS = tag_reader report song_tag_reader id3v2 apev2 mpeg_audio riff aiff \
+  dsf ape_family flac ogg mp4 asf
 
 build-fuzz/build.ninja: | deps
 	cmake --preset fuzz

@@ -7,10 +7,10 @@
 #include "app/path_mode.h"
 #include "app/summary_report.h"
 #include "common/run_time_error.h"
+#include "common/text_encoding.h"
 #include "dialogs/common_dialog.h"
 #include "shell/context_menu_switches.h"
 #include "shell/file_association.h"
-#include "tags/mp3_info.h"
 
 namespace veltrane {
 namespace {
@@ -33,7 +33,6 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
   try {
     // One object of each service for the whole run, in this order.
     CommonDialog dialog(platform_.dialogs);
-    MP3Info tags(platform_.files);
     FileAssociation associations(platform_.registry);
 
     ContextMenuSwitch which;
@@ -61,11 +60,13 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
         return kExitDone;
     } else if (!DeriveRunValues(tail, platform_.paths,
                                 platform_.files.CurrentFolder(), &values)) {
+      platform_.messages.Warn(PrintableText(tail) + " is no playlist: " +
+                              kPlaylistKinds);
       return kExitNotAPlaylist;
     }
 
-    SummaryReport report(platform_.files, platform_.text, platform_.paths,
-                         platform_.window, platform_.messages, tags);
+    SummaryReport report(platform_.files, platform_.xml, platform_.text,
+                         platform_.paths, platform_.window, platform_.messages);
     report.WriteSummary(values);
     platform_.page_opener.OpenPage(values.summary_path,
                                    platform_.window.Handle());

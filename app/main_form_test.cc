@@ -37,6 +37,7 @@ class MainFormTest : public testing::Test {
   }
 
   VirtualFileSystem files_;
+  NoXmlReaderFactory xml_;
   FixedTextConventions text_;
   MemoryRegistry registry_;
   FakeDialogHost dialogs_;
@@ -45,9 +46,9 @@ class MainFormTest : public testing::Test {
   RecordingPageOpener opener_;
   FixedProcessInfo process_{"/opt/veltrane/bin", "veltrane"};
   CountingShellNotifier notifier_;
-  Platform platform_{files_,   text_,      registry_, dialogs_,
-                     window_,  messages_,  opener_,   process_,
-                     notifier_, kPosixPaths, true};
+  Platform platform_{files_,    xml_,      text_,     registry_,
+                     dialogs_,  window_,   messages_, opener_,
+                     process_,  notifier_, kPosixPaths, true};
 };
 
 TEST_F(MainFormTest, SwitchesWorkWithoutShowingTheWindow) {
@@ -84,14 +85,21 @@ TEST_F(MainFormTest, RemovingAMissingVerbEndsWithError255) {
   EXPECT_EQ(1, notifier_.changes) << "the desktop follows even a failed switch";
 }
 
-TEST_F(MainFormTest, WhatIsNoSwitchNorPlaylistEndsSilently) {
-  for (const char* tail : {"/A", "-a", "/t ", "/music/rock.mp3",
-                           "/music/rock.m3u.bak"}) {
+TEST_F(MainFormTest, WhatIsNoSwitchNorPlaylistSaysWhatIsRead) {
+  const std::vector<std::string> tails = {"/A", "-a", "/t ", "/music/rock.mp3",
+                                          "/music/rock.m3u.bak", "a\x1B[2J"};
+  for (const std::string& tail : tails) {
     EXPECT_EQ(kExitNotAPlaylist, Run(tail)) << tail;
     EXPECT_TRUE(window_.shown) << tail;
   }
   EXPECT_TRUE(messages_.errors.empty());
-  EXPECT_TRUE(messages_.warnings.empty());
+  ASSERT_EQ(tails.size(), messages_.warnings.size()) << "one line each";
+  EXPECT_EQ(
+      "/music/rock.mp3 is no playlist: Veltrane reads playlists whose names "
+      "end in .m3u, .m3u8, .pls or .xspf",
+      messages_.warnings[3]);
+  EXPECT_EQ(0u, messages_.warnings[5].find("a\xEF\xBF\xBD[2J is no"))
+      << "no terminal controls";
   EXPECT_EQ(1u, files_.files().size()) << "nothing written";
   EXPECT_FALSE(VerbExists());
 }
@@ -152,9 +160,9 @@ TEST_F(MainFormTest, EmptyTailWithoutDialogsGivesAUsageHint) {
   for (const Case& c : cases) {
     RecordingMessages messages;
     FixedProcessInfo process("C:\\Programs", c.base_name);
-    Platform platform{files_,  text_,    registry_, dialogs_, window_,
-                      messages, opener_, process,   notifier_, c.paths,
-                      false};
+    Platform platform{files_,   xml_,    text_,    registry_, dialogs_,
+                      window_,  messages, opener_, process,   notifier_,
+                      c.paths,  false};
     EXPECT_EQ(kExitNotAPlaylist, MainForm(platform).Load(""));
     ASSERT_EQ(1u, messages.warnings.size());
     EXPECT_NE(std::string::npos, messages.warnings[0].find(c.usage))

@@ -1,32 +1,19 @@
 #include "app/summary_report.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include "app/entry_path.h"
-#include "app/playlist_reader.h"
-#include "app/size_text.h"
+#include "app/song_file_bytes.h"
 #include "common/run_time_error.h"
 #include "common/text_encoding.h"
+#include "page/classic_page.h"
+#include "tags/song_tag_reader.h"
 
 namespace veltrane {
 namespace {
 
-constexpr size_t kFlushSize = 64 * 1024;
 constexpr char kSource[] = "WriteSummary";
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-bool EndsWithM3u8(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string_view end = path.substr(path.size() - 4);
-  return (end[0] | 0x20) == 'm' && end[1] == '3' && (end[2] | 0x20) == 'u' &&
-         end[3] == '8';
-}
 
 RunTimeError FileFailure(const FileError& error, const std::string& what) {
   return RunTimeError(error.number, kSource, error.description + ": " + what);
@@ -36,62 +23,26 @@ RunTimeError UserInterrupt() {
   return RunTimeError(kErrorUserInterrupt, kSource, "User interrupt");
 }
 
-}  // namespace
-
-bool ParseExtinfSeconds(std::string_view extinf_line, int64_t* seconds) {
-  if (extinf_line.size() < 8) return false;
-  std::string_view rest = extinf_line.substr(8);
-  size_t comma = rest.find(',');
-  if (comma == std::string_view::npos) return false;
-  std::string_view field = rest.substr(0, comma);
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
-    field.remove_prefix(1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
-    field.remove_suffix(1);
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  // Digits with at most one decimal point and at least one digit; no signs,
-  // exponents or hex that the number parser would otherwise take.
-  bool digit_seen = false;
-  bool point_seen = false;
-  for (char c : field) {
-    if (c >= '0' && c <= '9') {
-      digit_seen = true;
-    } else if (c == '.' && !point_seen) {
-      point_seen = true;
-    } else {
-      return false;
-    }
-  }
-  if (!digit_seen) return false;
-  // Whole seconds, by far the usual form, without the floating-point
-  // parser; 18 digits cannot overflow the 64-bit integer.
-  if (!point_seen && field.size() <= 18) {
-    int64_t whole = 0;
-    std::from_chars(field.data(), field.data() + field.size(), whole);
-    if (whole > std::numeric_limits<int32_t>::max()) return false;
-    *seconds = whole;
-    return true;
-  }
-  double value = 0;
-  auto result =
-      std::from_chars(field.data(), field.data() + field.size(), value);
-  if (result.ec != std::errc() || result.ptr != field.data() + field.size())
-    return false;
-  double rounded = std::nearbyint(value);
-  if (rounded > std::numeric_limits<int32_t>::max()) return false;
-  *seconds = static_cast<int64_t>(rounded);
-  return true;
+// A length read from a file, in whole seconds as the page counts them.
+std::optional<int64_t> WholeSeconds(std::optional<double> seconds) {
+  if (!seconds || !std::isfinite(*seconds) || *seconds < 0 ||
+      *seconds >= std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return std::llround(*seconds);
 }
 
-SummaryReport::SummaryReport(FileSystem& files, const TextConventions& text,
+}  // namespace
+
+SummaryReport::SummaryReport(FileSystem& files, XmlReaderFactory& xml,
+                             const TextConventions& text,
                              const PathStyle& paths, ProgressWindow& window,
-                             Messages& messages, MP3Info& tags)
+                             Messages& messages)
     : files_(files),
+      xml_(xml),
       text_(text),
       paths_(paths),
       window_(window),
-      messages_(messages),
-      tags_(tags) {}
+      messages_(messages) {}
 
 void SummaryReport::WriteSummary(const RunValues& values) {
   window_.ResetBar();
@@ -108,62 +59,54 @@ void SummaryReport::WriteSummary(const RunValues& values) {
                        "Path/File access error: the summary would replace "
                        "the playlist " + values.playlist_path);
   }
+  std::unique_ptr<PlaylistParser> parser = MakePlaylistParser(
+      PlaylistFormatOfName(values.playlist_name).value_or(PlaylistFormat::kM3u),
+      *playlist, values.playlist_path, xml_, messages_);
 
   std::unique_ptr<OutputFile> summary =
       files_.CreateReplacement(values.summary_path, &error);
   if (!summary)
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  summary_path_ = values.summary_path;
-  WritePage(values, *playlist, *summary);
+  PageOutput out(*summary, values.summary_path);
+  ClassicPage page(out, text_.ThousandsSeparator());
+  WritePage(values, *parser, playlist->Size(), page);
+  parser.reset();
   playlist.reset();
   if (window_.Cancelled()) throw UserInterrupt();
   if (!summary->Commit(&error))
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
 }
 
-void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
-                              OutputFile& summary) {
-  summary_ = &summary;
-  pending_.clear();
-  thousands_separator_ = text_.ThousandsSeparator();
-  escaped_thousands_separator_ = HtmlEscape(thousands_separator_);
+void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
+                              uint64_t playlist_length, PageWriter& page) {
   current_folder_ = files_.CurrentFolder();
   folder_ = values.playlist_folder;
   absolute_folder_ = IsAbsolutePath(folder_, paths_)
                          ? folder_
                          : current_folder_ + folder_;
-  utf8_playlist_ = EndsWithM3u8(values.playlist_path);
+  utf8_playlist_ = parser.utf8();
+  cached_folder_.clear();
 
-  const uint64_t playlist_length = playlist.Size();
-  PlaylistReader reader(playlist);
-
-  std::string playlist_path_text = HtmlEscape(text_.ToUtf8(values.playlist_path));
-  Emit("<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>Playlist summary for ");
-  Emit(HtmlEscape(text_.ToUtf8(values.playlist_name)));
-  Emit("</title>\r\n</head>\r\n<body>\r\n<h1><a href=\"");
-  Emit(FileUrl(text_.PathBytesForUrl(values.playlist_path), current_folder_,
-               paths_));
-  Emit("\">");
-  Emit(playlist_path_text);
-  Emit("</a></h1>\r\n<table border=1>\r\n"
-       "<tr><th>Artist</th><th>Title</th><th>Album</th>"
-       "<th>Length (m:ss)</th><th>File Size</th><th>Filename</th></tr>\r\n");
+  PageHeading heading;
+  heading.playlist_name = text_.PlaylistTextToUtf8(values.playlist_name);
+  heading.playlist_path = text_.PlaylistTextToUtf8(values.playlist_path);
+  heading.playlist_url = FileUrl(values.playlist_path, current_folder_, paths_);
+  page.WriteHeading(heading);
 
   std::unique_ptr<ReadAhead> read_ahead =
-      files_.StartReadAhead(MP3Info::kTagSize);
+      files_.StartReadAhead(kSongHeadSize, kSongTailSize);
   read_ahead_ = read_ahead.get();
-  songs_ahead_.resize(ReadAhead::kMaxExpected);
-  line_number_ = 0;
-  Totals totals;
-  bool shaded = true;  // the first row is shaded, then every other one
-  size_t first = 0;    // the oldest song ahead in the ring
+  // Songs read ahead of their rows, so that their files can be opened
+  // ahead; a ring reused from row to row.
+  std::vector<SongAhead> songs_ahead(ReadAhead::kMaxExpected);
+  PageTotals totals;
+  size_t first = 0;  // the oldest song ahead in the ring
   size_t ahead = 0;
   bool playlist_ended = false;
   for (;;) {
-    while (!playlist_ended && ahead < songs_ahead_.size()) {
-      PlaylistSong& song =
-          songs_ahead_[(first + ahead) % songs_ahead_.size()];
-      if (!ReadSong(reader, playlist_length, &song)) {
+    while (!playlist_ended && ahead < songs_ahead.size()) {
+      SongAhead& song = songs_ahead[(first + ahead) % songs_ahead.size()];
+      if (!ReadSong(parser, playlist_length, &song)) {
         playlist_ended = true;
         break;
       }
@@ -173,201 +116,171 @@ void SummaryReport::WritePage(const RunValues& values, InputFile& playlist,
     }
     if (ahead == 0) break;
     if (window_.Cancelled()) throw UserInterrupt();
-    WriteSong(songs_ahead_[first], shaded, &totals);
-    first = (first + 1) % songs_ahead_.size();
+    WriteSong(songs_ahead[first], page, &totals);
+    first = (first + 1) % songs_ahead.size();
     --ahead;
-    shaded = !shaded;
   }
   read_ahead_ = nullptr;
-
-  Emit("<tr><th>Totals:</th><th>");
-  Emit(std::to_string(totals.songs));
-  Emit(totals.songs == 1 ? " song" : " songs");
-  Emit("</th><th></th><th>");
-  Emit(TotalTimeText(totals.seconds));
-  Emit("</th><th>");
-  Emit(HtmlEscape(FindMByteAmount(totals.bytes, thousands_separator_)));
-  Emit("</th><th></th></tr>\r\n</table><br>\r\n<b>Playlist created at ");
-  Emit(HtmlEscape(text_.TimeStamp()));
-  Emit(" by Veltrane 1.0</b><br>\r\n<small>&copy; Veltrane</small>\r\n"
-       "</body>\r\n</html>\r\n");
-  Flush();
-  summary_ = nullptr;
+  page.WriteTotals(totals, text_.TimeStamp());
 }
 
-bool SummaryReport::ReadSong(PlaylistReader& reader, uint64_t playlist_length,
-                             PlaylistSong* song) {
-  std::string& line = song->extinf_line;
-  line.clear();
-  while (!StartsWith(line, "#EXTINF")) {
-    if (reader.AtEnd()) return false;
-    reader.ReadLine(&line);
-    ++line_number_;
-    if (line_number_ == 1 && reader.had_byte_order_mark())
-      utf8_playlist_ = true;
-    window_.UpdateProgress(reader.bytes_read(), playlist_length);
-  }
-  // An "#EXTINF" line that ends the playlist has no song.
-  if (reader.AtEnd()) return false;
-  reader.ReadLine(&entry_line_);
-  ++line_number_;
-  window_.UpdateProgress(reader.bytes_read(), playlist_length);
-  song->entry_line_number = line_number_;
-  ResolveEntry(entry_line_, folder_, absolute_folder_, paths_,
-               &song->location);
+bool SummaryReport::ReadSong(PlaylistParser& parser, uint64_t playlist_length,
+                             SongAhead* ahead) {
+  bool found = parser.Next(&ahead->song);
+  window_.UpdateProgress(parser.bytes_read(), playlist_length);
+  if (!found) return false;
+  // A byte order mark is known once the first line is read.
+  utf8_playlist_ = parser.utf8();
+  // From here on the entry is a path in the file system's own form.
+  std::string& entry = ahead->song.entry;
+  if (!IsAscii(entry)) entry = text_.PathOfEntry(entry);
+  ResolveEntry(entry, folder_, absolute_folder_, paths_, &ahead->location);
   return true;
 }
 
-void SummaryReport::WriteSong(const PlaylistSong& playlist_song, bool shaded,
-                              Totals* totals) {
-  ++totals->songs;
-  int64_t seconds = 0;
-  bool has_length = ParseExtinfSeconds(playlist_song.extinf_line, &seconds);
-  if (has_length) totals->seconds += seconds;
+std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
+                                                   std::string* found_path) {
+  const std::string& path = ahead.location.path;
+  FileError error;
+  std::unique_ptr<InputFile> file = read_ahead_->Open(path, &error);
+  if (file) return file;
+  // A failure that says nothing about the file (a device error, no
+  // descriptors left) ends the run rather than write a wrong row.
+  if (error.kind == FileError::kFatal) {
+    throw FileFailure(error, "cannot read the song " + path + " on line " +
+                                 std::to_string(ahead.song.line) +
+                                 " of the playlist");
+  }
+  if (error.number == kErrorFileNotFound) {
+    std::string other = text_.OtherPathSpelling(path);
+    FileError other_error;
+    if (!other.empty() && (file = files_.OpenForReading(other, &other_error))) {
+      *found_path = std::move(other);
+      return file;
+    }
+  }
+  messages_.Warn("line " + std::to_string(ahead.song.line) +
+                 " of the playlist: cannot open " +
+                 PrintableText(PlaylistText(path)) + " (" + error.description +
+                 "); its row shows \"missing\"");
+  return nullptr;
+}
 
-  const SongLocation& song = playlist_song.location;
-  bool opened = false;
-  uint64_t size = 0;
-  if (song.kind == SongLocation::kLocalFile) {
-    FileError error;
-    std::unique_ptr<InputFile> file = read_ahead_->Open(song.path, &error);
+void SummaryReport::WriteSong(const SongAhead& ahead, PageWriter& page,
+                              PageTotals* totals) {
+  const PlaylistSong& song = ahead.song;
+  SongRow row;
+  row.line = song.line;
+  SongTags tags;
+  std::string found_path;
+  if (ahead.location.kind == SongLocation::kLocalFile) {
+    std::unique_ptr<InputFile> file = OpenSong(ahead, &found_path);
     if (file) {
-      opened = true;
-      size = file->Size();
-      totals->bytes += size;
-      // The tag from the same handle: one open per song, not two.
-      tags_.ReadTag(*file);
-    } else if (error.kind == FileError::kFatal) {
-      throw FileFailure(error, "cannot read the song " + song.path +
-                                   " on line " +
-                                   std::to_string(
-                                       playlist_song.entry_line_number) +
-                                   " of the playlist");
+      row.file_state = SongRow::FileState::kRead;
+      row.size = file->Size();
+      SongFileBytes bytes(*file, kSongHeadSize, kSongTailSize);
+      tags = ReadSongTags(bytes, text_);
+      if (bytes.read_failed())
+        messages_.Warn("line " + std::to_string(song.line) +
+                       " of the playlist: cannot read all of " +
+                       PrintableText(PlaylistText(ahead.location.path)) +
+                       " (Device I/O error); its tag cells may be empty");
     } else {
-      messages_.Warn("line " +
-                     std::to_string(playlist_song.entry_line_number) +
-                     " of the playlist: cannot open " +
-                     PrintableText(PlaylistText(song.path)) + " (" +
-                     error.description +
-                     "); its row shows \"missing\"");
+      row.file_state = SongRow::FileState::kMissing;
     }
   }
 
-  // The row goes straight into the page buffer: no text of its own.
-  std::string_view cell = shaded ? "</td><td bgcolor=#E0E0E0>" : "</td><td>";
-  pending_.append(shaded ? "<tr><td bgcolor=#E0E0E0>" : "<tr><td>");
-  if (opened) AppendTagTextEscaped(tags_.Artist());
-  pending_.append(cell);
-  if (opened) AppendTagTextEscaped(tags_.SongName());
-  pending_.append(cell);
-  if (opened) AppendTagTextEscaped(tags_.Album());
-  pending_.append(cell);
-  if (has_length) AppendSongLengthText(seconds, &pending_);
-  pending_.append(cell);
-  if (opened)
-    AppendKByteAmount(size, escaped_thousands_separator_, &pending_);
-  else if (song.kind == SongLocation::kLocalFile)
-    pending_.append("missing");
-  pending_.append(cell);
-  // ASCII, the usual case, is its own UTF-8 in every code page: the path
-  // then goes onto the page without a converted copy.
-  const bool ascii_path = IsAscii(song.path);
-  switch (song.kind) {
+  // The file's own tags win; without an artist and a title from them, the
+  // playlist's words for the song fill the cells.
+  std::string artist, title, album;
+  if (tags.HasText()) {
+    row.text_source = SongRow::TextSource::kFileTags;
+    row.artist = tags.artist;
+    row.title = tags.title;
+    row.album = tags.album;
+  } else if (!song.artist.empty() || !song.title.empty() ||
+             !song.album.empty()) {
+    row.text_source = SongRow::TextSource::kPlaylist;
+    artist = PlaylistText(song.artist);
+    title = PlaylistText(song.title);
+    album = PlaylistText(song.album);
+    row.artist = artist;
+    row.title = title;
+    row.album = album;
+  }
+  row.seconds = song.seconds ? song.seconds : WholeSeconds(tags.seconds);
+
+  MakeLink(ahead.location, found_path);
+  row.link = link_;
+  row.shown = shown_;
+
+  ++totals->songs;
+  if (row.seconds)
+    totals->seconds += *row.seconds;
+  else
+    ++totals->unknown_lengths;
+  if (row.file_state == SongRow::FileState::kRead) totals->bytes += row.size;
+  page.WriteRow(row);
+}
+
+void SummaryReport::MakeLink(const SongLocation& location,
+                             std::string_view found_path) {
+  link_.clear();
+  shown_.clear();
+  if (!found_path.empty()) {  // a UTF-8 name found for a legacy spelling
+    AppendLocalFileUrl(found_path);
+    shown_.assign(found_path);
+    return;
+  }
+  switch (location.kind) {
     case SongLocation::kLocalFile:
-      if (ascii_path && FolderFitsCache(song.path)) {
-        AppendLocalLinkFromCache(song.path);
-        break;
-      }
-      pending_.append("<a href=\"");
-      if (ascii_path || utf8_playlist_)
-        AppendFileUrl(song.path, current_folder_, paths_, &pending_);
-      else
-        AppendFileUrl(text_.PathBytesForUrl(song.path), current_folder_,
-                      paths_, &pending_);
-      pending_.append("\">");
-      AppendPlaylistTextEscaped(song.path, ascii_path, &pending_);
-      pending_.append("</a>");
+      AppendLocalFileUrl(location.path);
+      ShowLocalPath(location.path);
       break;
     case SongLocation::kWebUrl:
-      shown_.clear();
-      AppendPlaylistTextEscaped(song.path, ascii_path, &shown_);
-      pending_.append("<a href=\"");
-      pending_.append(shown_);
-      pending_.append("\">");
-      pending_.append(shown_);
-      pending_.append("</a>");
+      shown_ = PlaylistText(location.path);
+      link_ = shown_;
       break;
     case SongLocation::kOtherUrl:
-      AppendPlaylistTextEscaped(song.path, ascii_path, &pending_);
+      shown_ = PlaylistText(location.path);
       break;
   }
-  pending_.append("</td></tr>\r\n");
-  if (pending_.size() >= kFlushSize) Flush();
 }
 
-size_t SummaryReport::FolderLength(std::string_view path) const {
+void SummaryReport::ShowLocalPath(std::string_view path) {
+  // The playlist's folder came from the command line or a dialog, its
+  // entry from the playlist: each is read in its own encoding.
+  if (path.size() > folder_.size() && path.substr(0, folder_.size()) == folder_) {
+    shown_ = text_.PlaylistTextToUtf8(folder_);
+    shown_.append(PlaylistText(path.substr(folder_.size())));
+  } else {
+    shown_ = PlaylistText(path);
+  }
+}
+
+void SummaryReport::AppendLocalFileUrl(std::string_view path) {
   size_t separator = path.rfind(paths_.separator);
-  return separator == std::string_view::npos ? 0 : separator + 1;
-}
-
-bool SummaryReport::FolderFitsCache(std::string_view path) const {
-  std::string_view folder = path.substr(0, FolderLength(path));
-  return folder.size() >= 3 && IsAbsolutePath(folder, paths_);
-}
-
-// Songs of one album follow each other: their folder's link and shown
-// text are made once, and each row encodes only its file name. An ASCII
-// path is its own UTF-8 and URL bytes, so the parts join exactly.
-void SummaryReport::AppendLocalLinkFromCache(std::string_view path) {
-  std::string_view folder = path.substr(0, FolderLength(path));
-  std::string_view name = path.substr(folder.size());
+  std::string_view folder =
+      path.substr(0, separator == std::string_view::npos ? 0 : separator + 1);
+  // The folder's URL joins its names' URLs exactly only for an absolute
+  // folder; anything else takes the long way.
+  if (folder.size() < 3 || !IsAbsolutePath(folder, paths_)) {
+    AppendFileUrl(path, current_folder_, paths_, &link_);
+    return;
+  }
   if (folder != cached_folder_) {
     cached_folder_.assign(folder);
     cached_folder_url_.clear();
     AppendFileUrl(folder, current_folder_, paths_, &cached_folder_url_);
-    cached_folder_text_.clear();
-    AppendHtmlEscaped(folder, &cached_folder_text_);
   }
-  pending_.append("<a href=\"");
-  pending_.append(cached_folder_url_);
-  AppendPercentEncoded(name, &pending_);
-  pending_.append("\">");
-  pending_.append(cached_folder_text_);
-  AppendHtmlEscaped(name, &pending_);
-  pending_.append("</a>");
+  link_.append(cached_folder_url_);
+  AppendPercentEncoded(path.substr(folder.size()), &link_);
 }
 
 std::string SummaryReport::PlaylistText(std::string_view text) const {
-  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text) : text_.ToUtf8(text);
-}
-
-void SummaryReport::AppendPlaylistTextEscaped(std::string_view text,
-                                              bool ascii,
-                                              std::string* out) const {
-  if (ascii)
-    AppendHtmlEscaped(text, out);
-  else
-    AppendHtmlEscaped(PlaylistText(text), out);
-}
-
-void SummaryReport::AppendTagTextEscaped(std::string_view text) {
-  if (IsAscii(text))  // as for paths: no converted copy
-    AppendHtmlEscaped(text, &pending_);
-  else
-    AppendHtmlEscaped(text_.ToUtf8(text), &pending_);
-}
-
-void SummaryReport::Emit(std::string_view text) {
-  pending_.append(text);
-  if (pending_.size() >= kFlushSize) Flush();
-}
-
-void SummaryReport::Flush() {
-  if (pending_.empty()) return;
-  FileError error;
-  if (!summary_->Write(pending_.data(), pending_.size(), &error))
-    throw FileFailure(error, "cannot write the summary " + summary_path_);
-  pending_.clear();
+  if (IsAscii(text)) return std::string(text);
+  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text)
+                        : text_.PlaylistTextToUtf8(text);
 }
 
 }  // namespace veltrane

@@ -50,11 +50,11 @@ class SummaryReportTest : public testing::Test {
   }
 
   VirtualFileSystem files_;
+  NoXmlReaderFactory xml_;
   FixedTextConventions text_;
   RecordingProgress progress_;
   RecordingMessages messages_;
-  MP3Info tags_{files_};
-  SummaryReport report_{files_, text_, kPosixPaths, progress_, messages_, tags_};
+  SummaryReport report_{files_, xml_, text_, kPosixPaths, progress_, messages_};
 };
 
 TEST_F(SummaryReportTest, WritesThePageLineByLine) {
@@ -90,7 +90,7 @@ TEST_F(SummaryReportTest, WritesThePageLineByLine) {
       "<tr><td>Bj\xC3\xB6rk</td><td>J\xC3\xB3ga</td><td>Homogenic</td>"
       "<td>1:00</td><td>1,536 KB</td>"
       "<td><a href=\"file:///music/sub/b.mp3\">/music/sub/b.mp3</a></td></tr>",
-      "<tr><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td>"
+      "<tr><td bgcolor=#E0E0E0>Nobody</td><td bgcolor=#E0E0E0>Gone</td>"
       "<td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>66:40</td>"
       "<td bgcolor=#E0E0E0>missing</td><td bgcolor=#E0E0E0>"
       "<a href=\"file:///music/missing.mp3\">/music/missing.mp3</a></td></tr>",
@@ -119,8 +119,9 @@ TEST_F(SummaryReportTest, CountsSongsAndTotals) {
   } cases[] = {
       {"", "<tr><th>Totals:</th><th>0 songs</th><th></th><th>0:00</th>"
            "<th> MB</th><th></th></tr>"},
+      // A path without "#EXTINF" is a song without a length.
       {"#EXTM3U\r\n# a comment\r\n\r\nsong.mp3\r\n",
-       "<tr><th>Totals:</th><th>0 songs</th><th></th><th>0:00</th>"
+       "<tr><th>Totals:</th><th>1 song</th><th></th><th>0:00</th>"
        "<th> MB</th><th></th></tr>"},
       {"#EXTINF:59,x\r\nnone.mp3\r\n",
        "<tr><th>Totals:</th><th>1 song</th><th></th><th>0:59</th>"
@@ -136,7 +137,7 @@ TEST_F(SummaryReportTest, CountsSongsAndTotals) {
       {"#EXTINF:-1,a\r\nx\r\n#EXTINF:abc,b\r\nx\r\n#EXTINF:3600\r\nx\r\n"
        "#EXTINF:99999999999,c\r\nx\r\n#EXTINF:,d\r\nx\r\n#EXT\r\nx\r\n"
        "#EXTINF:3599,e\r\nx\r\n",
-       "<tr><th>Totals:</th><th>6 songs</th><th></th><th>59:59</th>"
+       "<tr><th>Totals:</th><th>7 songs</th><th></th><th>59:59</th>"
        "<th> MB</th><th></th></tr>"},
       {"#EXTINF:122.5,a\r\nx\r\n#EXTINF: 123.5 ,b\r\nx\r\n",
        "<tr><th>Totals:</th><th>2 songs</th><th></th><th>4:06</th>"
@@ -182,18 +183,20 @@ TEST_F(SummaryReportTest, EveryLineEndCountsAndTheBarEndsFull) {
     std::vector<std::string> page = Summarise(playlist);
     EXPECT_EQ(2u, Rows(page).size()) << playlist;
     EXPECT_NE(std::string::npos, Rows(page)[1].find("/music/y.mp3"));
-    ASSERT_EQ(4u, progress_.updates.size()) << playlist;
+    // After each song and at the end.
+    ASSERT_EQ(3u, progress_.updates.size()) << playlist;
     EXPECT_EQ(progress_.updates.back().second, progress_.updates.back().first);
     EXPECT_EQ(std::string(playlist).size(), progress_.updates.back().second);
   }
 }
 
-TEST_F(SummaryReportTest, TwoTenCharacterLinesFillHalfThenAll) {
-  Summarise("#EXTINF:1,\r\n0123456789\r\n");
-  ASSERT_EQ(2u, progress_.updates.size());
-  EXPECT_EQ(12u, progress_.updates[0].first);
-  EXPECT_EQ(24u, progress_.updates[1].first);
-  EXPECT_EQ(24u, progress_.updates[1].second);
+TEST_F(SummaryReportTest, TheBarMovesWithEachSong) {
+  Summarise("#EXTINF:1,\r\n0123456789\r\n#EXTINF:1,\r\n0123456789\r\n");
+  ASSERT_EQ(3u, progress_.updates.size());
+  EXPECT_EQ(24u, progress_.updates[0].first);
+  EXPECT_EQ(48u, progress_.updates[1].first);
+  EXPECT_EQ(48u, progress_.updates[2].first);
+  EXPECT_EQ(48u, progress_.updates[2].second);
   EXPECT_EQ(1, progress_.resets);
 }
 
@@ -245,6 +248,46 @@ TEST_F(SummaryReportTest, ReadsUtf8PlaylistsAsUtf8) {
   EXPECT_NE(std::string::npos,
             Rows(page)[0].find(">/music/\xC3\xA9t\xC3\xA9.mp3</a>"));
   EXPECT_TRUE(messages_.warnings.empty());
+}
+
+// An entry in the code page opens the file its text names where paths are
+// UTF-8 (Windows), and the file its bytes spell where paths are bytes
+// (Linux); either way the page shows the text and links the path opened.
+TEST_F(SummaryReportTest, EntriesOpenInTheFileSystemsOwnForm) {
+  struct Case {
+    bool utf8_paths;
+    std::string file;
+    std::string link;
+  } cases[] = {
+      {true, "/music/Caf\xC3\xA9.mp3", "file:///music/Caf%C3%A9.mp3"},
+      {false, "/music/Caf\xE9.mp3", "file:///music/Caf%E9.mp3"},
+  };
+  for (const Case& c : cases) {
+    VirtualFileSystem files;
+    files.AddFile(c.file, Song(1024, "a", "b", "c"));
+    files.AddFile("/music/\xCE\xB1\xF0\x9F\x8E\xB5.mp3",
+                  Song(2048, "d", "e", "f"));
+    files.AddFile("/music/rock.m3u",
+                  "#EXTINF:1,x\r\nCaf\xE9.mp3\r\n"
+                  "#EXTINF:1,y\r\n\xCE\xB1\xF0\x9F\x8E\xB5.mp3\r\n");
+    text_.utf8_paths = c.utf8_paths;
+    SummaryReport report{files, xml_, text_, kPosixPaths, progress_,
+                         messages_};
+    report.WriteSummary(
+        {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
+    std::vector<std::string> rows =
+        Rows(Lines(files.Contents("/music/rock.htm")));
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_NE(std::string::npos,
+              rows[0].find("<a href=\"" + c.link +
+                           "\">/music/Caf\xC3\xA9.mp3</a>"))
+        << rows[0];
+    EXPECT_NE(std::string::npos,
+              rows[1].find("<a href=\"file:///music/%CE%B1%F0%9F%8E%B5.mp3\">"
+                           "/music/\xCE\xB1\xF0\x9F\x8E\xB5.mp3</a>"))
+        << rows[1];
+    EXPECT_TRUE(messages_.warnings.empty()) << messages_.warnings[0];
+  }
 }
 
 TEST_F(SummaryReportTest, ReplacesAnExistingSummary) {
@@ -303,10 +346,9 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
     files.AddFile("/music/rock.m3u", "#EXTINF:1,a\r\nx.mp3\r\n");
     files.AddFile("/music/rock.htm", "old page");
     c.arrange(&files);
-    MP3Info tags(files);
     RecordingProgress progress;
     progress.cancelled = c.window_closed;
-    SummaryReport report(files, text_, kPosixPaths, progress, messages_, tags);
+    SummaryReport report(files, xml_, text_, kPosixPaths, progress, messages_);
     try {
       report.WriteSummary(
           {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
@@ -338,34 +380,38 @@ TEST_F(SummaryReportTest, OpensEachSongOnceForItsSizeAndItsTag) {
   EXPECT_EQ(2, files_.open_count());  // the playlist, the song
 }
 
-TEST(ExtinfSecondsTest, ParsesTheSecondsField) {
-  struct Case {
-    const char* line;
-    bool valid;
-    int64_t seconds;
-  } cases[] = {
-      {"#EXTINF:185,a", true, 185},   {"#EXTINF:0,a", true, 0},
-      {"#EXTINF:122.5,a", true, 122}, {"#EXTINF:123.5,a", true, 124},
-      {"#EXTINF: 7 ,a", true, 7},     {"#EXTINF:+7,a", true, 7},
-      {"#EXTINF:2147483647,a", true, 2147483647},
-      {"#EXTINF:2147483648,a", false, 0},
-      {"#EXTINF:999999999999999999,a", false, 0},      // 18 digits
-      {"#EXTINF:99999999999999999999,a", false, 0},    // 20 digits
-      {"#EXTINF:000000000000000185,a", true, 185},     // 18 digits
-      {"#EXTINF:000000000000000000185,a", true, 185},  // 21 digits
-      {"#EXTINF:-1,a", false, 0},     {"#EXTINF:,a", false, 0},
-      {"#EXTINF:1e3,a", false, 0},    {"#EXTINF:0x10,a", false, 0},
-      {"#EXTINF:.,a", false, 0},      {"#EXTINF:1.2.3,a", false, 0},
-      {"#EXTINF:185", false, 0},      {"#EXTINF", false, 0},
-      {"#EXTINF:nan,a", false, 0},    {"#EXTINF:inf,a", false, 0},
-  };
-  for (const Case& c : cases) {
-    int64_t seconds = 0;
-    EXPECT_EQ(c.valid, ParseExtinfSeconds(c.line, &seconds)) << c.line;
-    if (c.valid) {
-      EXPECT_EQ(c.seconds, seconds) << c.line;
-    }
-  }
+TEST_F(SummaryReportTest, FileTagsWinAndThePlaylistFillsWhatTheyLack) {
+  files_.AddFile("/music/tagged.mp3", Song(1024, "Tag Artist", "Tag Title", ""));
+  files_.AddFile("/music/bare.mp3", std::string(1024, '\xFF'));
+  std::vector<std::string> rows = Rows(Summarise(
+      "#EXTINF:10,List Artist - List Title\r\ntagged.mp3\r\n"
+      "#EXTINF:10,List Artist - List - Title\r\nbare.mp3\r\n"
+      "#EXTINF:10,Only a title\r\ngone.mp3\r\n"
+      "#EXTINF:10,Radio - Live\r\nhttp://radio.example/live\r\n"));
+  ASSERT_EQ(4u, rows.size());
+  EXPECT_EQ(0u, rows[0].find("<tr><td bgcolor=#E0E0E0>Tag Artist</td><td "
+                             "bgcolor=#E0E0E0>Tag Title</td><td "
+                             "bgcolor=#E0E0E0></td>"))
+      << rows[0];
+  EXPECT_EQ(0u, rows[1].find("<tr><td>List Artist</td><td>List - Title</td>"))
+      << rows[1];
+  EXPECT_EQ(0u, rows[2].find("<tr><td bgcolor=#E0E0E0></td><td "
+                             "bgcolor=#E0E0E0>Only a title</td>"))
+      << rows[2];
+  EXPECT_EQ(0u, rows[3].find("<tr><td>Radio</td><td>Live</td>")) << rows[3];
+}
+
+TEST_F(SummaryReportTest, APlaylistInWindows1252FindsItsFilesUnderUtf8Names) {
+  files_.AddFile("/music/Caf\xC3\xA9.mp3", Song(2048, "a", "b", "c"));
+  std::vector<std::string> rows =
+      Rows(Summarise("#EXTINF:1,x\r\nCaf\xE9.mp3\r\n"));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_NE(std::string::npos, rows[0].find(">2 KB</td>")) << rows[0];
+  EXPECT_NE(std::string::npos,
+            rows[0].find("<a href=\"file:///music/Caf%C3%A9.mp3\">"
+                         "/music/Caf\xC3\xA9.mp3</a>"))
+      << rows[0];
+  EXPECT_TRUE(messages_.warnings.empty());
 }
 
 }  // namespace

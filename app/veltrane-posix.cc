@@ -14,6 +14,7 @@
 #include "dialogs/no_dialog_host.h"
 #include "platform/posix/desktop_entry.h"
 #include "platform/posix/desktop_module.h"
+#include "platform/posix/expat_xml_reader.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_text.h"
@@ -23,16 +24,17 @@
 #include "platform/posix/threaded_desktop.h"
 #include "platform/posix/window_process.h"
 #include "platform/posix/xdg_page_opener.h"
+#include "shell/context_menu_switches.h"
 
 namespace {
 
 const char kUsage[] =
-    "Usage: veltrane [--no-open] [--] [PLAYLIST.m3u]\n"
+    "Usage: veltrane [--no-open] [--] [PLAYLIST]\n"
     "       veltrane /a | /r | /t\n"
     "\n"
-    "Writes an HTML summary of an extended M3U playlist next to it (same name,\n"
-    "ending \"htm\") and opens it in the browser. With no playlist, asks for the\n"
-    "playlist and the page in file dialogs.\n"
+    "Writes an HTML summary of an M3U, M3U8, PLS or XSPF playlist next to it\n"
+    "(same name, ending \"htm\") and opens it in the browser. With no\n"
+    "playlist, asks for the playlist and the page in file dialogs.\n"
     "\n"
     "  /a         add \"Generate Playlist\" to the right-click menu of playlists\n"
     "  /r         remove it\n"
@@ -106,13 +108,20 @@ int main(int argc, char** argv) {
   auto run = [&](veltrane::ProgressWindow& window, veltrane::Messages& messages,
                  veltrane::DialogHost& dialogs, bool dialogs_available) {
     veltrane::PosixTextConventions text;
+    veltrane::ExpatXmlReaderFactory xml;
     veltrane::SqliteRegistry registry(veltrane::SqliteRegistry::DefaultPath());
     veltrane::PosixProcessInfo process;
     veltrane::XdgPageOpener xdg_opener;
     veltrane::NoPageOpener no_opener;
     veltrane::DesktopEntryNotifier notifier(registry, messages);
+    // After the package is removed, the user's entries run nothing.
+    veltrane::ContextMenuSwitch which;
+    std::string missing = veltrane::MissingEntryProgram();
+    if (!missing.empty() && !veltrane::ParseContextMenuSwitch(tail, &which))
+      messages.Warn(veltrane::MissingEntryProgramNotice(missing));
     veltrane::Platform platform{
         files,
+        xml,
         text,
         registry,
         dialogs,

@@ -15,12 +15,14 @@
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_shell_notifier.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/xmllite_xml_reader.h"
 
 int main() {
   veltrane::UseParentConsole();
   veltrane::CleanUpOnConsoleControl();
 
   veltrane::Win32FileSystem files;
+  veltrane::XmlLiteReaderFactory xml;
   veltrane::Win32TextConventions text;
   veltrane::Win32Registry registry;
   veltrane::Win32DialogHost dialogs;
@@ -31,6 +33,7 @@ int main() {
   veltrane::Win32ShellNotifier shell_notifier;
 
   veltrane::Platform platform{files,
+                              xml,
                               text,
                               registry,
                               dialogs,

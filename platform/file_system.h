@@ -60,7 +60,7 @@ class OutputFile {
 
 // Opens a run's songs in the order the run names them. Expect() names the
 // files that will be opened next; a file system may open them and read
-// their last bytes in the background meanwhile, and Open() then hands each
+// their first and last bytes in the background meanwhile, and Open() then hands each
 // over as OpenForReading() would have opened it.
 class ReadAhead {
  public:
@@ -79,10 +79,11 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Read-ahead for the songs of a run; `tail_size` is the number of bytes
-  // at the end of each file its reader will want. This one opens each file
-  // only when asked.
-  virtual std::unique_ptr<ReadAhead> StartReadAhead(size_t tail_size);
+  // Read-ahead for the songs of a run; `head_size` and `tail_size` are the
+  // numbers of bytes at the start and the end of each file its reader will
+  // want. This one opens each file only when asked.
+  virtual std::unique_ptr<ReadAhead> StartReadAhead(size_t head_size,
+                                                    size_t tail_size);
 
   // Opens a regular file for reading. Fails (nullptr, `error` set) for a
   // missing file, a folder, a device or pipe (never blocks on one), or a
@@ -119,7 +120,8 @@ class OpenWhenAsked : public ReadAhead {
 };
 }  // namespace internal
 
-inline std::unique_ptr<ReadAhead> FileSystem::StartReadAhead(size_t) {
+inline std::unique_ptr<ReadAhead> FileSystem::StartReadAhead(size_t,
+                                                             size_t) {
   return std::make_unique<internal::OpenWhenAsked>(*this);
 }
 

@@ -24,10 +24,9 @@ namespace {
 
 class PosixInputFile : public InputFile {
  public:
-  PosixInputFile(int fd, uint64_t size, std::string_view tail)
-      : fd_(fd), size_(size), tail_length_(tail.size()) {
-    if (!tail.empty()) std::memcpy(tail_, tail.data(), tail.size());
-  }
+  PosixInputFile(int fd, uint64_t size, std::string_view head,
+                 std::string_view tail)
+      : fd_(fd), size_(size), head_(head), tail_(tail) {}
   ~PosixInputFile() override { close(fd_); }
 
   // A failed read is tried once more before it counts (see
@@ -44,10 +43,16 @@ class PosixInputFile : public InputFile {
   }
   uint64_t Size() const override { return size_; }
   bool ReadAt(uint64_t offset, char* buffer, size_t size) override {
-    uint64_t tail_start = size_ - tail_length_;
-    if (offset >= tail_start && offset <= size_ && size <= size_ - offset) {
-      std::memcpy(buffer, tail_ + (offset - tail_start), size);
-      return true;
+    if (offset <= size_ && size <= size_ - offset) {
+      if (offset + size <= head_.size()) {
+        std::memcpy(buffer, head_.data() + offset, size);
+        return true;
+      }
+      uint64_t tail_start = size_ - tail_.size();
+      if (offset >= tail_start) {
+        std::memcpy(buffer, tail_.data() + (offset - tail_start), size);
+        return true;
+      }
     }
     size_t done = 0;
     bool retried = false;
@@ -67,8 +72,9 @@ class PosixInputFile : public InputFile {
  private:
   int fd_;
   uint64_t size_;
-  size_t tail_length_;
-  char tail_[kMaxReadTail];
+  // The bytes read ahead: the file's first and last bytes.
+  std::string head_;
+  std::string tail_;
 };
 
 std::string FolderOf(const std::string& path) {
@@ -397,8 +403,9 @@ int OpenRegularFile(const std::string& path, uint64_t* size,
 }
 
 std::unique_ptr<InputFile> MakeInputFile(int fd, uint64_t size,
+                                         std::string_view head,
                                          std::string_view tail) {
-  return std::make_unique<PosixInputFile>(fd, size, tail);
+  return std::make_unique<PosixInputFile>(fd, size, head, tail);
 }
 
 std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
@@ -406,7 +413,7 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
   uint64_t size = 0;
   int fd = OpenRegularFile(path, &size, error);
   if (fd < 0) return nullptr;
-  return MakeInputFile(fd, size, {});
+  return MakeInputFile(fd, size, {}, {});
 }
 
 PosixFileSystem::PosixFileSystem()
@@ -414,8 +421,10 @@ PosixFileSystem::PosixFileSystem()
 
 PosixFileSystem::~PosixFileSystem() = default;
 
-std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t tail_size) {
-  return std::make_unique<PosixReadAhead>(tail_size, *read_ahead_thread_);
+std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t head_size,
+                                                          size_t tail_size) {
+  return std::make_unique<PosixReadAhead>(head_size, tail_size,
+                                          *read_ahead_thread_);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateReplacement(
@@ -461,8 +470,10 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateReplacement(
     // as the user may give them: only root may give a file away, and only
     // to a group the user is in. The owner first, as a change of owner
     // clears the set-id bits.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0)
-      (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Not even the group: the page is the user's, as any new file.
+    }
     fchmod(fd, old.st_mode & 07777);
   }
   return std::make_unique<PosixOutputFile>(fd, path, temporary_path,

@@ -22,7 +22,8 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             FileError* error) override;
-  std::unique_ptr<ReadAhead> StartReadAhead(size_t tail_size) override;
+  std::unique_ptr<ReadAhead> StartReadAhead(size_t head_size,
+                                            size_t tail_size) override;
   // The page is written to an unnamed file (O_TMPFILE) in the target's
   // folder and linked into place when committed; a file system without
   // unnamed files gets a hidden ".veltrane-" file that signals remove.
@@ -49,12 +50,16 @@ FileError FileErrorFromErrno(int error_number);
 // descriptors.
 int OpenRegularFile(const std::string& path, uint64_t* size, FileError* error);
 
-// The most bytes at its end an InputFile holds read already.
-constexpr size_t kMaxReadTail = 128;
+// The most bytes at its start and at its end an InputFile holds read
+// already.
+constexpr size_t kMaxReadHead = 4096;
+constexpr size_t kMaxReadTail = 4096;
 
 // The InputFile of a descriptor from OpenRegularFile, which it closes.
-// `tail`, at most kMaxReadTail bytes, is the file's end, read already.
+// `head` (at most kMaxReadHead bytes) is the file's start and `tail` (at
+// most kMaxReadTail) its end, read already; either may be empty.
 std::unique_ptr<InputFile> MakeInputFile(int fd, uint64_t size,
+                                         std::string_view head,
                                          std::string_view tail);
 
 }  // namespace veltrane

@@ -3,14 +3,17 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/run_time_error.h"
 
 namespace veltrane {
 
-PosixReadAhead::PosixReadAhead(size_t tail_size, SpareThread& helper)
-    : tail_size_(tail_size <= kMaxReadTail ? tail_size : 0) {
+PosixReadAhead::PosixReadAhead(size_t head_size, size_t tail_size,
+                               SpareThread& helper)
+    : head_size_(std::min(head_size, kMaxReadHead)),
+      tail_size_(std::min(tail_size, kMaxReadTail)) {
   if (helper.TryStart([this] { Help(); })) helper_ = &helper;
 }
 
@@ -49,7 +52,7 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
       StopReadingAhead();
       fd = OpenRegularFile(path, &size, error);
     }
-    return fd < 0 ? nullptr : MakeInputFile(fd, size, {});
+    return fd < 0 ? nullptr : MakeInputFile(fd, size, {}, {});
   }
   int state = kExpected;
   if (slot.state.compare_exchange_strong(state, kOpening,
@@ -84,6 +87,7 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
   std::unique_ptr<InputFile> file;
   if (slot.fd >= 0)
     file = MakeInputFile(slot.fd, slot.size,
+                         std::string_view(slot.head, slot.head_length),
                          std::string_view(slot.tail, slot.tail_length));
   else
     *error = std::move(slot.error);
@@ -93,18 +97,34 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
   return file;
 }
 
-void PosixReadAhead::OpenSlot(Slot& slot) const {
-  slot.tail_length = 0;
-  slot.fd = OpenRegularFile(slot.path, &slot.size, &slot.error);
-  if (slot.fd < 0 || tail_size_ == 0 || slot.size < tail_size_) return;
-  // A short or failed read leaves the tail to the reader, who then gets
-  // the failure itself.
-  off_t offset = static_cast<off_t>(slot.size - tail_size_);
+namespace {
+
+// Reads exactly `size` bytes at `offset`; false on a short or failed read,
+// which leaves those bytes to the reader, who then meets the failure itself.
+bool ReadFully(int fd, char* buffer, size_t size, uint64_t offset) {
   ssize_t count;
   do {
-    count = pread(slot.fd, slot.tail, tail_size_, offset);
+    count = pread(fd, buffer, size, static_cast<off_t>(offset));
   } while (count < 0 && errno == EINTR);
-  if (count == static_cast<ssize_t>(tail_size_)) slot.tail_length = tail_size_;
+  return count == static_cast<ssize_t>(size);
+}
+
+}  // namespace
+
+void PosixReadAhead::OpenSlot(Slot& slot) const {
+  slot.head_length = 0;
+  slot.tail_length = 0;
+  slot.fd = OpenRegularFile(slot.path, &slot.size, &slot.error);
+  if (slot.fd < 0) return;
+  size_t head = static_cast<size_t>(std::min<uint64_t>(head_size_, slot.size));
+  // A file that the head and the tail would cover together is read in one
+  // go as far as the head holds it.
+  size_t tail = static_cast<size_t>(
+      std::min<uint64_t>(tail_size_, slot.size - head));
+  if (head > 0 && ReadFully(slot.fd, slot.head, head, 0))
+    slot.head_length = head;
+  if (tail > 0 && ReadFully(slot.fd, slot.tail, tail, slot.size - tail))
+    slot.tail_length = tail;
 }
 
 void PosixReadAhead::StopReadingAhead() {

@@ -1,5 +1,5 @@
 // Read-ahead on two cores: a helper thread opens the songs a run expects,
-// takes their sizes and reads their last bytes while the run writes the
+// takes their sizes and reads their first and last bytes while the run writes the
 // rows before them. Whichever thread comes to a song first does its system
 // calls, so the run never waits for the helper to reach it, and the helper
 // only ever does work the run would otherwise do itself.
@@ -24,10 +24,12 @@ namespace veltrane {
 
 class PosixReadAhead : public ReadAhead {
  public:
-  // Reads the last `tail_size` bytes of each file, when at most
-  // kMaxReadTail. The helper's work runs on `helper`; when that is busy or
-  // has no thread, the caller opens every file itself.
-  PosixReadAhead(size_t tail_size, SpareThread& helper);
+  // Reads the first `head_size` (at most kMaxReadHead) and the last
+  // `tail_size` (at most kMaxReadTail) bytes of each file; a file smaller
+  // than both together is read whole as its head. The helper's work runs on
+  // `helper`; when that is busy or has no thread, the caller opens every
+  // file itself.
+  PosixReadAhead(size_t head_size, size_t tail_size, SpareThread& helper);
   ~PosixReadAhead() override;
 
   void Expect(const std::string& path) override;
@@ -44,13 +46,15 @@ class PosixReadAhead : public ReadAhead {
     // The result, written by the thread that claimed the slot.
     int fd = -1;
     uint64_t size = 0;
+    size_t head_length = 0;
     size_t tail_length = 0;
+    char head[kMaxReadHead];
     char tail[kMaxReadTail];
     FileError error;
   };
   static constexpr uint32_t kSlots = ReadAhead::kMaxExpected;
 
-  // Opens the slot's file and reads its tail.
+  // Opens the slot's file and reads its head and tail.
   void OpenSlot(Slot& slot) const;
   // The helper thread's loop.
   void Help();
@@ -58,6 +62,7 @@ class PosixReadAhead : public ReadAhead {
   // ahead of the song being taken; those are opened again when asked for.
   void StopReadingAhead();
 
+  const size_t head_size_;
   const size_t tail_size_;
   Slot slots_[kSlots];
   // Slot sequence numbers, counted by the caller; a number's slot is

@@ -79,10 +79,14 @@ class PosixReadAheadTest : public testing::Test {
 };
 
 TEST_F(PosixReadAheadTest, EachFileAsOpenForReadingGivesIt) {
-  // Tails as the tag reader wants them, none, and too long to hold.
-  for (size_t tail_size : {size_t{128}, size_t{0}, size_t{4096}}) {
-    SCOPED_TRACE(tail_size);
-    PosixReadAhead read_ahead(tail_size, helper_);
+  // Heads and tails as the tag readers want them, overlapping in a small
+  // file, none, and too long to hold.
+  struct Sizes {
+    size_t head, tail;
+  } cases[] = {{4096, 4096}, {100, 128}, {0, 128}, {0, 0}, {1 << 20, 1 << 20}};
+  for (const Sizes& sizes : cases) {
+    SCOPED_TRACE(std::to_string(sizes.head) + " " + std::to_string(sizes.tail));
+    PosixReadAhead read_ahead(sizes.head, sizes.tail, helper_);
     // Many rounds through the slots, always as many files ahead as may be.
     const size_t songs = 5 * ReadAhead::kMaxExpected + 3;
     size_t expected = 0;
@@ -101,8 +105,8 @@ TEST_F(PosixReadAheadTest, EachFileAsOpenForReadingGivesIt) {
 }
 
 TEST_F(PosixReadAheadTest, ASecondReadAheadWorksWithoutTheBusyHelper) {
-  PosixReadAhead first(128, helper_);
-  PosixReadAhead second(128, helper_);
+  PosixReadAhead first(4096, 128, helper_);
+  PosixReadAhead second(4096, 128, helper_);
   for (PosixReadAhead* read_ahead : {&first, &second}) {
     for (const std::string& path : paths_) read_ahead->Expect(path);
     for (const std::string& path : paths_) {
@@ -116,7 +120,7 @@ TEST_F(PosixReadAheadTest, ASecondReadAheadWorksWithoutTheBusyHelper) {
 }
 
 TEST_F(PosixReadAheadTest, AFileNotExpectedIsOpenedWhenAsked) {
-  PosixReadAhead read_ahead(128, helper_);
+  PosixReadAhead read_ahead(4096, 128, helper_);
   read_ahead.Expect(paths_[0]);
   FileError error;
   std::unique_ptr<InputFile> other = read_ahead.Open(paths_[2], &error);
@@ -132,7 +136,7 @@ TEST_F(PosixReadAheadTest, AFileNotExpectedIsOpenedWhenAsked) {
 TEST_F(PosixReadAheadTest, FilesNeverTakenAreClosed) {
   const int before = OpenDescriptors();
   {
-    PosixReadAhead read_ahead(128, helper_);
+    PosixReadAhead read_ahead(4096, 128, helper_);
     for (size_t i = 0; i < ReadAhead::kMaxExpected; ++i)
       read_ahead.Expect(paths_[0]);
     FileError error;
@@ -180,7 +184,7 @@ class DescriptorLimit {
 };
 
 TEST_F(PosixReadAheadTest, OutOfDescriptorsTheSongsAreOpenedOneAtATime) {
-  PosixReadAhead read_ahead(128, helper_);
+  PosixReadAhead read_ahead(4096, 128, helper_);
   // Room for three files: the helper soon runs out while it reads ahead.
   DescriptorLimit limit(3);
   const size_t songs = 3 * ReadAhead::kMaxExpected;
@@ -199,7 +203,7 @@ TEST_F(PosixReadAheadTest, OutOfDescriptorsTheSongsAreOpenedOneAtATime) {
 }
 
 TEST_F(PosixReadAheadTest, WithNoDescriptorLeftTheRunIsToldSoNotMissing) {
-  PosixReadAhead read_ahead(128, helper_);
+  PosixReadAhead read_ahead(4096, 128, helper_);
   DescriptorLimit limit(0);
   read_ahead.Expect(paths_[0]);
   for (const std::string& path : {paths_[0], paths_[1]}) {

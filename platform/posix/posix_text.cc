@@ -76,9 +76,22 @@ std::string PosixTextConventions::ToUtf8(std::string_view native) const {
   return Utf8OrWindows1252ToUtf8(native);
 }
 
-std::string PosixTextConventions::PathBytesForUrl(
-    std::string_view native_path) const {
-  return std::string(native_path);
+std::string PosixTextConventions::PlaylistTextToUtf8(
+    std::string_view text) const {
+  return Utf8OrWindows1252ToUtf8(text);
+}
+
+// File names are bytes: an entry names the file its bytes spell.
+std::string PosixTextConventions::PathOfEntry(std::string_view entry) const {
+  return std::string(entry);
+}
+
+// A playlist made on Windows names its files in Windows-1252; copied to
+// Linux, the files' names are usually UTF-8.
+std::string PosixTextConventions::OtherPathSpelling(
+    std::string_view path) const {
+  if (IsValidUtf8(path)) return std::string();
+  return Windows1252ToUtf8(path);
 }
 
 std::string PosixTextConventions::ThousandsSeparator() const {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/win32_unicode.h"
+
 namespace veltrane {
 namespace {
 
@@ -24,7 +26,7 @@ std::vector<std::string>& Files() {
 // Files removed while open go with the handles that ExitProcess closes.
 void RemoveFiles() {
   std::lock_guard<std::mutex> lock(FilesMutex());
-  for (const std::string& path : Files()) DeleteFileA(path.c_str());
+  for (const std::string& path : Files()) DeleteFileW(WidePath(path).c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/win32/win32_console_control.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
 
@@ -73,7 +74,7 @@ class Win32OutputFile : public OutputFile {
   }
   ~Win32OutputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    if (!temporary_path_.empty()) DeleteFileA(temporary_path_.c_str());
+    if (!temporary_path_.empty()) DeleteFileW(WidePath(temporary_path_).c_str());
   }
 
   bool Write(const char* data, size_t size, FileError* error) override {
@@ -96,7 +97,8 @@ class Win32OutputFile : public OutputFile {
       failure_ = GetLastError();
     handle_ = INVALID_HANDLE_VALUE;
     if (failure_ == ERROR_SUCCESS &&
-        !MoveFileExA(temporary_path_.c_str(), target_.c_str(),
+        !MoveFileExW(WidePath(temporary_path_).c_str(),
+                     WidePath(target_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       failure_ = GetLastError();
     }
@@ -169,7 +171,8 @@ std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
 
 std::unique_ptr<InputFile> Win32FileSystem::OpenOnce(const std::string& path,
                                                      FileError* error) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring wide_path = WidePath(path);
+  DWORD attributes = GetFileAttributesW(wide_path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     if (error) *error = FileErrorFromWin32(ERROR_DIRECTORY);
@@ -177,7 +180,7 @@ std::unique_ptr<InputFile> Win32FileSystem::OpenOnce(const std::string& path,
   }
   // Other programs may go on reading, writing or renaming the file.
   HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_READ,
+      CreateFileW(wide_path.c_str(), GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -207,7 +210,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateReplacement(
   // Windows keeps a read-only file from being replaced; asked first so
   // that the run stops before it writes anything, and so that every
   // implementation of the calls (Wine's too) keeps it.
-  DWORD attributes = GetFileAttributesA(target.c_str());
+  DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_READONLY)) {
     SetError(error, ERROR_ACCESS_DENIED);
@@ -220,7 +223,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateReplacement(
     std::string path = stem + Hex(attempt) + ".tmp";
     // FILE_SHARE_DELETE: the console's Ctrl-C handler can remove it while
     // it is open.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE,
+    HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE)
@@ -240,9 +243,10 @@ bool Win32FileSystem::IsSameFile(const std::string& a, const std::string& b) {
                      BY_HANDLE_FILE_INFORMATION* info) {
     // No access rights are needed to read a file's identity, and folders
     // open only with backup semantics.
-    HANDLE handle = CreateFileA(
-        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(
+        WidePath(path).c_str(), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     bool known = GetFileInformationByHandle(handle, info);
     CloseHandle(handle);
@@ -256,10 +260,10 @@ bool Win32FileSystem::IsSameFile(const std::string& a, const std::string& b) {
 }
 
 std::string Win32FileSystem::CurrentFolder() {
-  std::string folder(MAX_PATH, '\0');
+  std::wstring folder(MAX_PATH, L'\0');
   for (;;) {
     DWORD length =
-        GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
+        GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
     if (length == 0) return ".\\";
     if (length < folder.size()) {
       folder.resize(length);
@@ -267,8 +271,8 @@ std::string Win32FileSystem::CurrentFolder() {
     }
     folder.resize(length);  // the size needed, NUL included
   }
-  if (folder.back() != '\\') folder += '\\';
-  return folder;
+  if (folder.back() != L'\\') folder += L'\\';
+  return Utf8FromWide(folder);
 }
 
 }  // namespace veltrane
