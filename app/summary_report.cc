@@ -19,21 +19,9 @@ RunTimeError FileFailure(const FileError& error, const std::string& what) {
   return RunTimeError(error.number, kSource, error.description + ": " + what);
 }
 
-// Removes the temporary page on every way out but success.
-class TemporaryFile {
- public:
-  TemporaryFile(FileSystem& files, std::string path)
-      : files_(files), path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) files_.Remove(path_);
-  }
-  const std::string& path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  FileSystem& files_;
-  std::string path_;
-};
+RunTimeError UserInterrupt() {
+  return RunTimeError(kErrorUserInterrupt, kSource, "User interrupt");
+}
 
 // A length read from a file, in whole seconds as the page counts them.
 std::optional<int64_t> WholeSeconds(std::optional<double> seconds) {
@@ -75,24 +63,18 @@ void SummaryReport::WriteSummary(const RunValues& values) {
       PlaylistFormatOfName(values.playlist_name).value_or(PlaylistFormat::kM3u),
       *playlist, values.playlist_path, xml_, messages_);
 
-  std::string temporary_path;
-  std::unique_ptr<OutputFile> summary = files_.CreateTemporaryBeside(
-      values.summary_path, &temporary_path, &error);
+  std::unique_ptr<OutputFile> summary =
+      files_.CreateReplacement(values.summary_path, &error);
   if (!summary)
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  TemporaryFile temporary(files_, temporary_path);
-
   PageOutput out(*summary, values.summary_path);
   ClassicPage page(out, text_.ThousandsSeparator());
   WritePage(values, *parser, playlist->Size(), page);
-  if (!summary->Close(&error))
-    throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  summary.reset();
   parser.reset();
   playlist.reset();
-  if (!files_.Replace(temporary.path(), values.summary_path, &error))
+  if (window_.Cancelled()) throw UserInterrupt();
+  if (!summary->Commit(&error))
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  temporary.Keep();
 }
 
 void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
@@ -133,6 +115,7 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
       ++ahead;
     }
     if (ahead == 0) break;
+    if (window_.Cancelled()) throw UserInterrupt();
     WriteSong(songs_ahead[first], page, &totals);
     first = (first + 1) % songs_ahead.size();
     --ahead;
@@ -161,6 +144,13 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
   FileError error;
   std::unique_ptr<InputFile> file = read_ahead_->Open(path, &error);
   if (file) return file;
+  // A failure that says nothing about the file (a device error, no
+  // descriptors left) ends the run rather than write a wrong row.
+  if (error.kind == FileError::kFatal) {
+    throw FileFailure(error, "cannot read the song " + path + " on line " +
+                                 std::to_string(ahead.song.line) +
+                                 " of the playlist");
+  }
   if (error.number == kErrorFileNotFound) {
     std::string other = text_.OtherPathSpelling(path);
     FileError other_error;

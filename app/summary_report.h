@@ -31,8 +31,8 @@ class SummaryReport {
                 ProgressWindow& window, Messages& messages);
 
   // Writes the summary page of the playlist. The page appears at
-  // `summary_path` complete or not at all: it is written beside it under a
-  // temporary name and renamed over it at the end. Throws RunTimeError.
+  // `summary_path` complete or not at all (FileSystem::CreateReplacement).
+  // Throws RunTimeError, also when the user closes the progress window.
   void WriteSummary(const RunValues& values);
 
  private:

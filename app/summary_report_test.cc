@@ -302,6 +302,9 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
     const char* name;
     void (*arrange)(VirtualFileSystem*);
     int number;
+    // What the message names besides the failure's own description.
+    const char* names = "/music/rock.";
+    bool window_closed = false;
   } cases[] = {
       {"playlist missing",
        [](VirtualFileSystem* files) { files->Remove("/music/rock.m3u"); },
@@ -315,27 +318,51 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
       {"folder not writable",
        [](VirtualFileSystem* files) { files->MakeReadOnlyFolder("/music/"); },
        kErrorPermissionDenied},
-      {"disk full on close",
-       [](VirtualFileSystem* files) { files->FailNextClose(); }, 61},
+      {"disk full on commit",
+       [](VirtualFileSystem* files) { files->FailNextCommit(); },
+       kErrorDiskFull, "Disk full: cannot write the summary /music/rock.htm"},
+      {"disk full while writing",
+       [](VirtualFileSystem* files) { files->FailWritesAfter(10); },
+       kErrorDiskFull, "Disk full: cannot write the summary /music/rock.htm"},
+      {"a song the device cannot read",
+       [](VirtualFileSystem* files) {
+         files->AddUnopenable(
+             "/music/x.mp3",
+             {kErrorDeviceIO, "Device I/O error", FileError::kFatal});
+       },
+       kErrorDeviceIO, "cannot read the song /music/x.mp3 on line 2"},
+      {"no descriptors left for a song",
+       [](VirtualFileSystem* files) {
+         files->AddUnopenable(
+             "/music/x.mp3",
+             {kErrorTooManyFiles, "Too many files", FileError::kFatal});
+       },
+       kErrorTooManyFiles, "Too many files: cannot read the song"},
+      {"progress window closed", [](VirtualFileSystem*) {},
+       kErrorUserInterrupt, "User interrupt", true},
   };
   for (const Case& c : cases) {
     VirtualFileSystem files;
     files.AddFile("/music/rock.m3u", "#EXTINF:1,a\r\nx.mp3\r\n");
     files.AddFile("/music/rock.htm", "old page");
     c.arrange(&files);
-    SummaryReport report(files, xml_, text_, kPosixPaths, progress_, messages_);
+    RecordingProgress progress;
+    progress.cancelled = c.window_closed;
+    SummaryReport report(files, xml_, text_, kPosixPaths, progress, messages_);
     try {
       report.WriteSummary(
           {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
       ADD_FAILURE() << c.name << ": no error";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(c.number, error.number()) << c.name;
-      EXPECT_NE(std::string::npos, error.Message().find("/music/rock."))
+      EXPECT_NE(std::string::npos, error.Message().find(c.names))
           << c.name << ": " << error.Message();
     }
     EXPECT_EQ("old page", files.Contents("/music/rock.htm")) << c.name;
-    for (const auto& [path, contents] : files.files())
-      EXPECT_EQ(std::string::npos, path.find(".tmp")) << c.name << ": " << path;
+    for (const auto& [path, contents] : files.files()) {
+      EXPECT_TRUE(path == "/music/rock.m3u" || path == "/music/rock.htm")
+          << c.name << ": " << path << " was left";
+    }
   }
 }
 

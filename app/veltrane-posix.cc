@@ -10,6 +10,7 @@
 
 #include "app/main_form.h"
 #include "app/path_mode.h"
+#include "common/text_encoding.h"
 #include "dialogs/no_dialog_host.h"
 #include "platform/posix/desktop_entry.h"
 #include "platform/posix/desktop_module.h"
@@ -17,6 +18,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_text.h"
+#include "platform/posix/signal_cleanup.h"
 #include "platform/posix/sqlite_registry.h"
 #include "platform/posix/terminal_desktop.h"
 #include "platform/posix/threaded_desktop.h"
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
       continue;
     }
     if (std::strncmp(option, "--", 2) == 0) {
-      std::fprintf(stderr, "veltrane: unknown option %s\n%s", option, kUsage);
+      std::fprintf(stderr, "veltrane: unknown option %s\n%s",
+                   veltrane::PrintableText(option).c_str(), kUsage);
       return veltrane::kExitNotAPlaylist;
     }
     break;
@@ -92,6 +95,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<veltrane::PendingWindowProcess> window_process;
   if (has_display && !asks_for_files)
     window_process = veltrane::ForkWindowProcess(load_desktop);
+
+  // The window process keeps the default: it has no files to remove.
+  veltrane::CleanUpOnSignals();
 
   // It makes a thread: after the fork, which must copy no thread, and
   // before this process loads the toolkit, during which no thread can be

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/run_time_error.h"
+
 namespace veltrane {
 
 PosixReadAhead::PosixReadAhead(size_t head_size, size_t tail_size,
@@ -46,6 +48,10 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
     // Not what was expected: opened here and now.
     uint64_t size = 0;
     int fd = OpenRegularFile(path, &size, error);
+    if (fd < 0 && error->number == kErrorTooManyFiles && reading_ahead_) {
+      StopReadingAhead();
+      fd = OpenRegularFile(path, &size, error);
+    }
     return fd < 0 ? nullptr : MakeInputFile(fd, size, {}, {});
   }
   int state = kExpected;
@@ -70,6 +76,13 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
         next.state.store(kDone, std::memory_order_release);
       }
     }
+  }
+  if (slot.fd < 0 && slot.error.number == kErrorTooManyFiles &&
+      reading_ahead_) {
+    // Opened with every descriptor held by the songs ahead: now with all
+    // but the run's own given back.
+    StopReadingAhead();
+    OpenSlot(slot);
   }
   std::unique_ptr<InputFile> file;
   if (slot.fd >= 0)
@@ -112,6 +125,28 @@ void PosixReadAhead::OpenSlot(Slot& slot) const {
     slot.head_length = head;
   if (tail > 0 && ReadFully(slot.fd, slot.tail, tail, slot.size - tail))
     slot.tail_length = tail;
+}
+
+void PosixReadAhead::StopReadingAhead() {
+  reading_ahead_ = false;
+  if (helper_) {
+    stopping_.store(true, std::memory_order_release);
+    wake_.fetch_add(1, std::memory_order_release);
+    wake_.notify_one();
+    helper_->Finish();
+    helper_ = nullptr;
+  }
+  // The songs after the one being taken. The caller may have opened some
+  // of them itself while it waited for the helper.
+  const uint32_t taken = taken_.load(std::memory_order_relaxed);
+  const uint32_t expected = expected_.load(std::memory_order_relaxed);
+  for (uint32_t later = taken + 1; later != expected; ++later) {
+    Slot& slot = slots_[later % kSlots];
+    if (slot.state.load(std::memory_order_acquire) != kDone) continue;
+    if (slot.fd >= 0) close(slot.fd);
+    slot.fd = -1;
+    slot.state.store(kExpected, std::memory_order_relaxed);
+  }
 }
 
 void PosixReadAhead::Help() {

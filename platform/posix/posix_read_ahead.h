@@ -3,6 +3,10 @@
 // rows before them. Whichever thread comes to a song first does its system
 // calls, so the run never waits for the helper to reach it, and the helper
 // only ever does work the run would otherwise do itself.
+//
+// Files opened ahead hold descriptors. When the process runs out of them,
+// the read-ahead stops: the helper ends, the files it holds are closed, and
+// from then on each song is opened only when asked for, one at a time.
 #ifndef VELTRANE_PLATFORM_POSIX_POSIX_READ_AHEAD_H_
 #define VELTRANE_PLATFORM_POSIX_POSIX_READ_AHEAD_H_
 
@@ -54,6 +58,9 @@ class PosixReadAhead : public ReadAhead {
   void OpenSlot(Slot& slot) const;
   // The helper thread's loop.
   void Help();
+  // Ends the helper and gives back the descriptors of the files opened
+  // ahead of the song being taken; those are opened again when asked for.
+  void StopReadingAhead();
 
   const size_t head_size_;
   const size_t tail_size_;
@@ -66,6 +73,7 @@ class PosixReadAhead : public ReadAhead {
   std::atomic<uint32_t> wake_{0};
   std::atomic<bool> stopping_{false};
   SpareThread* helper_ = nullptr;  // while the helper works for this one
+  bool reading_ahead_ = true;      // the caller's own
 };
 
 }  // namespace veltrane

@@ -2,13 +2,18 @@
 // run must get what PosixFileSystem::OpenForReading would have given it.
 #include "platform/posix/posix_read_ahead.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/run_time_error.h"
 #include "gtest/gtest.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/temporary_folder_for_test.h"
@@ -142,6 +147,71 @@ TEST_F(PosixReadAheadTest, FilesNeverTakenAreClosed) {
     while (OpenDescriptors() < all_open) std::this_thread::yield();
   }
   EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// Leaves exactly `free` descriptors to open, until destroyed: lowers the
+// limit on them and fills the gaps below it.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(int free) {
+    getrlimit(RLIMIT_NOFILE, &old_);
+    // The highest descriptor open, not counting the one that lists them.
+    int highest = 0;
+    DIR* listing = opendir("/proc/self/fd");
+    while (dirent* entry = readdir(listing)) {
+      int fd = std::atoi(entry->d_name);
+      if (entry->d_name[0] != '.' && fd != dirfd(listing))
+        highest = std::max(highest, fd);
+    }
+    closedir(listing);
+    rlimit lowered = old_;
+    lowered.rlim_cur = static_cast<rlim_t>(highest + 1 + free);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+    for (int fd; (fd = dup(0)) >= 0;) fillers_.push_back(fd);
+    for (int i = 0; i < free && !fillers_.empty(); ++i) {
+      close(fillers_.back());
+      fillers_.pop_back();
+    }
+  }
+  ~DescriptorLimit() {
+    for (int fd : fillers_) close(fd);
+    setrlimit(RLIMIT_NOFILE, &old_);
+  }
+
+ private:
+  rlimit old_;
+  std::vector<int> fillers_;
+};
+
+TEST_F(PosixReadAheadTest, OutOfDescriptorsTheSongsAreOpenedOneAtATime) {
+  PosixReadAhead read_ahead(4096, 128, helper_);
+  // Room for three files: the helper soon runs out while it reads ahead.
+  DescriptorLimit limit(3);
+  const size_t songs = 3 * ReadAhead::kMaxExpected;
+  size_t expected = 0;
+  for (size_t song = 0; song < songs; ++song) {
+    for (; expected < songs && expected < song + ReadAhead::kMaxExpected;
+         ++expected)
+      read_ahead.Expect(paths_[expected % 3]);
+    SCOPED_TRACE(song);
+    FileError error;
+    std::unique_ptr<InputFile> file = read_ahead.Open(paths_[song % 3], &error);
+    ASSERT_NE(file, nullptr) << error.description;
+    const uint64_t sizes[] = {1000, 128, 10};
+    EXPECT_EQ(file->Size(), sizes[song % 3]);
+  }
+}
+
+TEST_F(PosixReadAheadTest, WithNoDescriptorLeftTheRunIsToldSoNotMissing) {
+  PosixReadAhead read_ahead(4096, 128, helper_);
+  DescriptorLimit limit(0);
+  read_ahead.Expect(paths_[0]);
+  for (const std::string& path : {paths_[0], paths_[1]}) {
+    FileError error;
+    EXPECT_EQ(read_ahead.Open(path, &error), nullptr);
+    EXPECT_EQ(error.number, kErrorTooManyFiles);
+    EXPECT_EQ(error.kind, FileError::kFatal);
+  }
 }
 
 }  // namespace
