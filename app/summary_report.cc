@@ -7,7 +7,6 @@
 #include "app/song_file_bytes.h"
 #include "common/run_time_error.h"
 #include "common/text_encoding.h"
-#include "page/classic_page.h"
 #include "tags/song_tag_reader.h"
 
 namespace veltrane {
@@ -54,7 +53,8 @@ SummaryReport::SummaryReport(FileSystem& files, const TextConventions& text,
       window_(window),
       messages_(messages) {}
 
-void SummaryReport::WriteSummary(const RunValues& values) {
+void SummaryReport::WriteSummary(const RunValues& values,
+                                 const PageOptions& options) {
   window_.ResetBar();
   window_.Yield();
 
@@ -81,8 +81,9 @@ void SummaryReport::WriteSummary(const RunValues& values) {
   TemporaryFile temporary(files_, temporary_path);
 
   PageOutput out(*summary, values.summary_path);
-  ClassicPage page(out, text_.ThousandsSeparator());
-  WritePage(values, *parser, playlist->Size(), page);
+  std::unique_ptr<PageWriter> page =
+      MakePageWriter(options, out, text_.ThousandsSeparator());
+  WritePage(values, *parser, playlist->Size(), *page);
   if (!summary->Close(&error))
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
   summary.reset();
@@ -108,6 +109,7 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
   heading.playlist_path = text_.ToUtf8(values.playlist_path);
   heading.playlist_url = FileUrl(text_.PathBytesForUrl(values.playlist_path),
                                  current_folder_, paths_);
+  heading.playlist_folder = text_.ToUtf8(values.playlist_folder);
   page.WriteHeading(heading);
 
   std::unique_ptr<ReadAhead> read_ahead =

@@ -14,6 +14,7 @@
 #include "app/entry_path.h"
 #include "app/run_values.h"
 #include "page/page_writer.h"
+#include "page/page_writers.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
@@ -29,10 +30,11 @@ class SummaryReport {
                 const PathStyle& paths, ProgressWindow& window,
                 Messages& messages);
 
-  // Writes the summary page of the playlist. The page appears at
-  // `summary_path` complete or not at all: it is written beside it under a
-  // temporary name and renamed over it at the end. Throws RunTimeError.
-  void WriteSummary(const RunValues& values);
+  // Writes the summary page of the playlist, in the style and format of
+  // `options`. The page appears at `summary_path` complete or not at all:
+  // it is written beside it under a temporary name and renamed over it at
+  // the end. Throws RunTimeError.
+  void WriteSummary(const RunValues& values, const PageOptions& options = {});
 
  private:
   // A song read from the playlist whose row is not written yet.

@@ -17,13 +17,17 @@ constexpr std::string_view kHead =
     "initial-scale=1\">\n"
     "<meta name=\"color-scheme\" content=\"light dark\">\n"
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
-    "'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
+    "'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; worker-src blob:\">\n"
     "<meta name=\"generator\" content=\"Veltrane 1.0\">\n";
 
-// The table has a fixed layout: the browser sizes the columns from the
-// <col> widths instead of measuring every cell of every row, which keeps a
-// page of 100,000 songs quick to lay out. Rows are shaded by position, so
-// the shading follows any order the script puts them in.
+// On screen the table is laid out as a grid of fixed columns, and its rows
+// come in <tbody> blocks of kRowsPerBody that the browser lays out and
+// paints only near the view (content-visibility): a page of 100,000 songs
+// is then quick to show and to re-order, where a real table layout would
+// measure every row each time. The markup stays a table, and printing lays
+// it out as one, repeating the header on each sheet. Rows are shaded by
+// position, with an even number of rows per block, so the shading follows
+// any order the script puts them in.
 constexpr std::string_view kStyle = R"css(<style>
 :root{color-scheme:light dark;--fg:#1d1d1f;--bg:#fff;--muted:#6e6e73;
 --line:#d6d6da;--shade:#f1f1f4;--head:#e6e6eb;--link:#0b57d0;--focus:#0b57d0}
@@ -40,19 +44,27 @@ margin:.5rem 0}
 #filter{font:inherit;color:inherit;background:var(--bg);min-width:18rem;
 padding:.3rem .5rem;border:1px solid var(--line);border-radius:4px}
 #status{color:var(--muted)}
-table{width:100%;min-width:46rem;border-collapse:collapse;table-layout:fixed}
-caption{text-align:left;color:var(--muted);padding:.25rem 0}
-col.artist{width:17%}col.title{width:22%}col.album{width:17%}
-col.length{width:6.5rem}col.size{width:7.5rem}
+table{display:block;min-width:46rem}
+caption{display:block;text-align:left;color:var(--muted);padding:.25rem 0}
+colgroup{display:none}
+thead,tbody,tfoot{display:block}
+tbody{content-visibility:auto;contain-intrinsic-size:auto 6120px}
+tr{display:grid;grid-template-columns:17% 21% 17% 8rem 8rem minmax(0,1fr)}
+tfoot .note{grid-column:1/-1}
+tbody.past{content-visibility:hidden;contain-intrinsic-size:0}
+col.artist{width:17%}col.title{width:21%}col.album{width:17%}
+col.length,col.size{width:8rem}
 th,td{padding:.3rem .5rem;text-align:left;vertical-align:top;
 overflow-wrap:anywhere}
-thead th{position:sticky;top:0;z-index:1;background:var(--head);
+thead{position:sticky;top:0;z-index:1;background:var(--head);
 box-shadow:inset 0 -1px var(--line)}
 tbody tr:nth-child(odd){background:var(--shade)}
 tfoot th,tfoot td{border-top:2px solid var(--line);font-weight:600}
 tfoot .note{border-top:0;font-weight:normal;color:var(--muted)}
-td:nth-child(4),td:nth-child(5),thead th:nth-child(4),thead th:nth-child(5){
-text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}
+td:nth-child(4),td:nth-child(5){white-space:nowrap;
+font-variant-numeric:tabular-nums}
+td:nth-child(4),td:nth-child(5),th:nth-child(4),th:nth-child(5){
+text-align:right}
 td.x::before{content:attr(title)}
 td.u::before{content:"\2014"}
 td.x,td.u,td.m{color:var(--muted);font-style:italic}
@@ -68,69 +80,208 @@ th[aria-sort=descending] button::after{content:" \25BC"}
 --shade:#ececec;--head:#d8d8d8;--link:#000}
 body{max-width:none;padding:0;font-size:8.5pt}
 #tools{display:none!important}
-table{min-width:0}
-thead{display:table-header-group}
-thead th{position:static}
+table{display:table;width:100%;min-width:0;border-collapse:collapse;
+table-layout:fixed}
+caption{display:table-caption}
+colgroup{display:table-column-group}
+thead{display:table-header-group;position:static}
+tbody{display:table-row-group;content-visibility:visible}
 tfoot{display:table-row-group}
+tr{display:table-row}
+th,td{display:table-cell}
 tr{break-inside:avoid}
 th,td{padding:.15rem .3rem}
 a{text-decoration:none}
-tbody tr:nth-child(odd),thead th{-webkit-print-color-adjust:exact;
+tbody tr:nth-child(odd),thead{-webkit-print-color-adjust:exact;
 print-color-adjust:exact}
 }
 </style>
 )css";
 
-// Sorting keeps one key per row and column, made the first time a column
-// is sorted: the number of a number cell, or the rank of a text among the
-// column's distinct texts as the browser's collator orders them, so that
-// the sort itself compares numbers only. Sorting and filtering build a new
-// <tbody> out of the same row elements, off the document, and put it in
-// place in one step; nothing reads the layout.
+// The script works on the row elements the page was parsed into; it never
+// reads the layout.
+// - Sorting and filtering make a new list of the rows shown and put it into
+//   the <tbody> blocks in order. The blocks on screen and beside them are
+//   filled at once; the others, which the browser neither lays out nor
+//   paints while they are off screen, are filled a few at a time
+//   afterwards, or at once when they come into view. Blocks past the end
+//   of the list are skipped, which keeps what the browser knows of their
+//   rows' layout for when they are needed again.
+// - While the page is idle it reads each row's texts and numbers once,
+//   and a worker ranks each text column's values with the browser's
+//   collator, so that a sort compares numbers only. A sort asked for
+//   before that is done does the rest itself.
 constexpr std::string_view kScript = R"js(<script>
 (() => {
   "use strict";
   const table = document.getElementById("songs");
   const heads = Array.from(table.tHead.rows[0].cells);
-  const rows = Array.from(table.tBodies[0].rows);
+  const bodies = Array.from(table.tBodies);
+  const rows = Array.from(table.querySelectorAll(":scope > tbody > tr"));
   const count = rows.length;
+  const rowsPerBody = Number(table.dataset.rowsPerBody);
   const tools = document.getElementById("tools");
   const filter = document.getElementById("filter");
   const status = document.getElementById("status");
-  const collator = new Intl.Collator(undefined,
-                                     {numeric: true, sensitivity: "base"});
-  const keys = [];
-  let order = null;  // row indexes as sorted; null for the playlist's order
-  let words = [];    // the filter's words, folded
-  let folded = null;  // each row's texts, folded, made at the first filter
-  let sortColumn = -1;
-  let descending = false;
+  const isNumber = heads.map((head) => head.dataset.type === "number");
+  const collator = () =>
+      new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
+
+  // Each row's values, read while the page is idle: the texts of the text
+  // columns, the numbers of the number columns (NaN when unknown), and all
+  // of its texts folded for the filter.
+  const values = heads.map((head, column) =>
+      isNumber[column] ? new Float64Array(count) : new Array(count));
+  const folded = new Array(count);
+  let read = 0;
 
   // Case and accents do not count when filtering.
-  const fold = (text) =>
-      text.normalize("NFD").replace(/\p{M}+/gu, "").toLowerCase();
+  const fold = (text) => (/[^\x00-\x7f]/.test(text)
+      ? text.normalize("NFD").replace(/\p{M}+/gu, "") : text).toLowerCase();
 
-  // NaN for an empty cell, which sorts last either way.
-  function keysOf(column) {
-    if (keys[column]) return keys[column];
-    const key = new Float64Array(count);
-    if (heads[column].dataset.type === "number") {
-      for (let i = 0; i < count; ++i) {
-        const value = rows[i].cells[column].getAttribute("data-v");
-        key[i] = value === null ? NaN : Number(value);
+  function readUpTo(end) {
+    for (; read < end; ++read) {
+      const cells = rows[read].cells;
+      let all = "";
+      for (let column = 0; column < cells.length; ++column) {
+        const cell = cells[column];
+        if (isNumber[column]) {
+          const value = cell.getAttribute("data-v");
+          values[column][read] = value === null ? NaN : Number(value);
+        } else {
+          const text = cell.textContent;
+          values[column][read] = text;
+          all += text + "\n";
+        }
       }
-    } else {
-      const texts = new Array(count);
-      for (let i = 0; i < count; ++i)
-        texts[i] = rows[i].cells[column].textContent;
-      const distinct = Array.from(new Set(texts)).sort(collator.compare);
-      const rank = new Map();
-      for (let r = 0; r < distinct.length; ++r) rank.set(distinct[r], r);
-      for (let i = 0; i < count; ++i)
-        key[i] = texts[i] === "" ? NaN : rank.get(texts[i]);
+      folded[read] = fold(all);
     }
-    return (keys[column] = key);
   }
+
+  // The sort keys of a column: numbers, or each text's rank among the
+  // column's texts in the collator's order. NaN for an empty cell.
+  function rankTexts(texts) {
+    const distinct = Array.from(new Set(texts)).sort(collator().compare);
+    const rank = new Map();
+    for (let r = 0; r < distinct.length; ++r) rank.set(distinct[r], r);
+    const key = new Float64Array(texts.length);
+    for (let i = 0; i < texts.length; ++i)
+      key[i] = texts[i] === "" ? NaN : rank.get(texts[i]);
+    return key;
+  }
+  const keys = [];
+  function keysOf(column) {
+    readUpTo(count);
+    if (!keys[column])
+      keys[column] = isNumber[column] ? values[column]
+                                      : rankTexts(values[column]);
+    return keys[column];
+  }
+
+  function rankInWorker() {
+    const source = `const collator = ${collator};
+        const rankTexts = ${rankTexts};
+        onmessage = ({data}) => {
+          const key = rankTexts(data.texts);
+          postMessage({column: data.column, key}, [key.buffer]);
+        };`;
+    try {
+      const worker = new Worker(URL.createObjectURL(
+          new Blob([source], {type: "text/javascript"})));
+      worker.onmessage = ({data}) => {
+        if (!keys[data.column]) keys[data.column] = data.key;
+      };
+      heads.forEach((head, column) => {
+        if (!isNumber[column])
+          worker.postMessage({column, texts: values[column]});
+      });
+    } catch {
+      // Without workers, a sort ranks its column itself.
+    }
+  }
+
+  // The rows shown, in order, and the blocks they are put into.
+  let shown = rows;
+  let blocksShown = bodies.length;
+  let generation = 0;
+  const filledFor = bodies.map(() => 0);
+  const onScreen = new Set();
+  let waiting = [];  // blocks still to fill, the next one last
+
+  function fill(b) {
+    if (filledFor[b] === generation) return;
+    filledFor[b] = generation;
+    const part = shown.slice(b * rowsPerBody, (b + 1) * rowsPerBody);
+    const body = bodies[b];
+    body.replaceChildren(...part);
+    body.className = "";
+    body.hidden = part.length === 0;
+    // A full block keeps the size it last had on screen; a shorter one is
+    // given an estimate of its own until it is shown.
+    body.style.containIntrinsicSize =
+        part.length === rowsPerBody ? "" : part.length * 31 + "px";
+  }
+
+  function show(list) {
+    shown = list;
+    ++generation;
+    const before = blocksShown;
+    blocksShown = Math.max(1, Math.ceil(list.length / rowsPerBody));
+    for (let b = blocksShown; b < before; ++b) bodies[b].className = "past";
+    for (let b = blocksShown; b < bodies.length; ++b) filledFor[b] = generation;
+    waiting = [];
+    const near = (b) => {
+      for (const seen of onScreen) if (Math.abs(b - seen) <= 2) return true;
+      return false;
+    };
+    for (let b = blocksShown - 1; b >= 0; --b) {
+      if (blocksShown <= 10 || near(b)) fill(b);
+      else waiting.push(b);
+    }
+    status.textContent = words.length
+        ? list.length.toLocaleString() + " of " + count.toLocaleString() +
+          " songs"
+        : "";
+    idle();
+  }
+
+  bodies.forEach((body, b) => {
+    body.addEventListener("contentvisibilityautostatechange", (event) => {
+      if (event.skipped) {
+        onScreen.delete(b);
+      } else {
+        onScreen.add(b);
+        if (b < blocksShown) fill(b);
+      }
+    });
+  });
+
+  // A few milliseconds of the waiting work at a time.
+  let idleQueued = false;
+  function idle() {
+    if (idleQueued) return;
+    idleQueued = true;
+    setTimeout(() => {
+      idleQueued = false;
+      const until = performance.now() + 8;
+      while (performance.now() < until) {
+        if (waiting.length) {
+          fill(waiting.pop());
+        } else if (read < count) {
+          readUpTo(Math.min(count, read + 256));
+          if (read === count) rankInWorker();
+        } else {
+          return;
+        }
+      }
+      idle();
+    });
+  }
+
+  let order = null;  // row indexes as sorted; null for the playlist's order
+  let words = [];    // the filter's words, folded
+  let sortColumn = -1;
+  let descending = false;
 
   function sorted(column, down) {
     const key = keysOf(column);
@@ -144,41 +295,15 @@ constexpr std::string_view kScript = R"js(<script>
     });
   }
 
-  function matches(i) {
-    const text = folded[i];
-    for (const word of words) if (!text.includes(word)) return false;
-    return true;
-  }
-
-  function render() {
-    const old = table.tBodies[0];
-    const body = document.createElement("tbody");
-    table.removeChild(old);
-    let shown = 0;
+  function update() {
+    if (!order && !words.length) return show(rows);
+    if (words.length) readUpTo(count);
+    const list = [];
     for (let j = 0; j < count; ++j) {
       const i = order ? order[j] : j;
-      if (words.length && !matches(i)) continue;
-      body.appendChild(rows[i]);
-      ++shown;
+      if (words.every((word) => folded[i].includes(word))) list.push(rows[i]);
     }
-    table.insertBefore(body, table.tFoot);
-    status.textContent = words.length
-        ? shown.toLocaleString() + " of " + count.toLocaleString() + " songs"
-        : "";
-  }
-
-  function applyFilter() {
-    const next = fold(filter.value).split(/\s+/).filter(Boolean);
-    if (next.join(" ") === words.join(" ")) return;
-    if (next.length && !folded) {
-      folded = rows.map((row) => {
-        let text = "";
-        for (const cell of row.cells) text += cell.textContent + "\n";
-        return fold(text);
-      });
-    }
-    words = next;
-    render();
+    show(list);
   }
 
   // Ascending, descending, then the playlist's order again.
@@ -198,7 +323,14 @@ constexpr std::string_view kScript = R"js(<script>
       else
         head.removeAttribute("aria-sort");
     });
-    render();
+    update();
+  }
+
+  function applyFilter() {
+    const next = fold(filter.value).split(/\s+/).filter(Boolean);
+    if (next.join(" ") === words.join(" ")) return;
+    words = next;
+    update();
   }
 
   heads.forEach((head, column) => {
@@ -218,6 +350,7 @@ constexpr std::string_view kScript = R"js(<script>
     }
   });
   tools.hidden = false;
+  addEventListener("load", idle);
 })();
 </script>
 )js";
@@ -282,7 +415,9 @@ void ModernPage::WriteHeading(const PageHeading& heading) {
               "spellcheck=\"false\" placeholder=\"artist, title, album, "
               "file\"></label> <output id=\"status\" for=\"filter\" "
               "aria-live=\"polite\"></output></div>\n"
-              "<table id=\"songs\">\n<caption>Songs of <bdi>");
+              "<table id=\"songs\" data-rows-per-body=\"");
+  page.append(std::to_string(kRowsPerBody));
+  page.append("\">\n<caption>Songs of <bdi>");
   AppendHtmlEscaped(heading.playlist_name, &page);
   page.append("</bdi></caption>\n");
   page.append(kColumns);
@@ -328,6 +463,9 @@ void ModernPage::AppendFileCell(const SongRow& row, std::string* page) const {
 
 void ModernPage::WriteRow(const SongRow& row) {
   std::string& page = out_.buffer();
+  if (rows_written_ > 0 && rows_written_ % kRowsPerBody == 0)
+    page.append("</tbody>\n<tbody>\n");
+  ++rows_written_;
   page.append("<tr>");
   AppendTextCell(row.artist, row, &page);
   AppendTextCell(row.title, row, &page);

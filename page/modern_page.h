@@ -29,10 +29,14 @@ class ModernPage : public PageWriter {
                       std::string* page) const;
   void AppendFileCell(const SongRow& row, std::string* page) const;
 
+  // Rows are written in blocks of this many, an even number.
+  static constexpr int kRowsPerBody = 200;
+
   PageOutput& out_;
   std::string thousands_separator_;
   std::string escaped_thousands_separator_;
   std::string playlist_folder_;
+  int64_t rows_written_ = 0;
 };
 
 }  // namespace veltrane
