@@ -51,7 +51,8 @@ test-sanitize: deps build-asan/build.ninja
 # Each libFuzzer target for FUZZ_SECONDS; new inputs collect in
 # build-fuzz/corpus, failing ones in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
-FUZZERS = tag_reader report
+FUZZERS = tag_reader report song_tag_reader id3v2 apev2 mpeg_audio riff aiff \
+  dsf ape_family flac ogg mp4 asf
 
 build-fuzz/build.ninja: | deps
 	cmake --preset fuzz

@@ -62,8 +62,8 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
       UseSummaryEnding(SummaryEnding(page_options_.format), &values);
     }
 
-    SummaryReport report(platform_.files, platform_.text, platform_.paths,
-                         platform_.window, platform_.messages);
+    SummaryReport report(platform_.files, platform_.xml, platform_.text,
+                         platform_.paths, platform_.window, platform_.messages);
     report.WriteSummary(values, page_options_);
     platform_.page_opener.OpenPage(values.summary_path,
                                    platform_.window.Handle());

@@ -37,6 +37,7 @@ class MainFormTest : public testing::Test {
   }
 
   VirtualFileSystem files_;
+  NoXmlReaderFactory xml_;
   FixedTextConventions text_;
   MemoryRegistry registry_;
   FakeDialogHost dialogs_;
@@ -45,9 +46,9 @@ class MainFormTest : public testing::Test {
   RecordingPageOpener opener_;
   FixedProcessInfo process_{"/opt/veltrane/bin", "veltrane"};
   CountingShellNotifier notifier_;
-  Platform platform_{files_,   text_,      registry_, dialogs_,
-                     window_,  messages_,  opener_,   process_,
-                     notifier_, kPosixPaths, true};
+  Platform platform_{files_,    xml_,      text_,     registry_,
+                     dialogs_,  window_,   messages_, opener_,
+                     process_,  notifier_, kPosixPaths, true};
 };
 
 TEST_F(MainFormTest, SwitchesWorkWithoutShowingTheWindow) {

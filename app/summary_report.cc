@@ -44,10 +44,12 @@ std::optional<int64_t> WholeSeconds(std::optional<double> seconds) {
 
 }  // namespace
 
-SummaryReport::SummaryReport(FileSystem& files, const TextConventions& text,
+SummaryReport::SummaryReport(FileSystem& files, XmlReaderFactory& xml,
+                             const TextConventions& text,
                              const PathStyle& paths, ProgressWindow& window,
                              Messages& messages)
     : files_(files),
+      xml_(xml),
       text_(text),
       paths_(paths),
       window_(window),
@@ -71,7 +73,7 @@ void SummaryReport::WriteSummary(const RunValues& values,
   }
   std::unique_ptr<PlaylistParser> parser = MakePlaylistParser(
       PlaylistFormatOfName(values.playlist_name).value_or(PlaylistFormat::kM3u),
-      *playlist, values.playlist_path);
+      *playlist, values.playlist_path, xml_, messages_);
 
   std::string temporary_path;
   std::unique_ptr<OutputFile> summary = files_.CreateTemporaryBeside(

@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/path_style.h"
 #include "platform/text.h"
+#include "platform/xml_reader.h"
 #include "playlist/playlist_parser.h"
 #include "playlist/playlist_song.h"
 
@@ -26,9 +27,9 @@ namespace veltrane {
 
 class SummaryReport {
  public:
-  SummaryReport(FileSystem& files, const TextConventions& text,
-                const PathStyle& paths, ProgressWindow& window,
-                Messages& messages);
+  SummaryReport(FileSystem& files, XmlReaderFactory& xml,
+                const TextConventions& text, const PathStyle& paths,
+                ProgressWindow& window, Messages& messages);
 
   // Writes the summary page of the playlist, in the style and format of
   // `options`. The page appears at `summary_path` complete or not at all:
@@ -62,6 +63,7 @@ class SummaryReport {
   void AppendLocalFileUrl(std::string_view path, bool url_bytes_are_path);
 
   FileSystem& files_;
+  XmlReaderFactory& xml_;
   const TextConventions& text_;
   const PathStyle& paths_;
   ProgressWindow& window_;

@@ -50,10 +50,11 @@ class SummaryReportTest : public testing::Test {
   }
 
   VirtualFileSystem files_;
+  NoXmlReaderFactory xml_;
   FixedTextConventions text_;
   RecordingProgress progress_;
   RecordingMessages messages_;
-  SummaryReport report_{files_, text_, kPosixPaths, progress_, messages_};
+  SummaryReport report_{files_, xml_, text_, kPosixPaths, progress_, messages_};
 };
 
 TEST_F(SummaryReportTest, WritesThePageLineByLine) {
@@ -89,7 +90,7 @@ TEST_F(SummaryReportTest, WritesThePageLineByLine) {
       "<tr><td>Bj\xC3\xB6rk</td><td>J\xC3\xB3ga</td><td>Homogenic</td>"
       "<td>1:00</td><td>1,536 KB</td>"
       "<td><a href=\"file:///music/sub/b.mp3\">/music/sub/b.mp3</a></td></tr>",
-      "<tr><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td>"
+      "<tr><td bgcolor=#E0E0E0>Nobody</td><td bgcolor=#E0E0E0>Gone</td>"
       "<td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>66:40</td>"
       "<td bgcolor=#E0E0E0>missing</td><td bgcolor=#E0E0E0>"
       "<a href=\"file:///music/missing.mp3\">/music/missing.mp3</a></td></tr>",
@@ -118,8 +119,9 @@ TEST_F(SummaryReportTest, CountsSongsAndTotals) {
   } cases[] = {
       {"", "<tr><th>Totals:</th><th>0 songs</th><th></th><th>0:00</th>"
            "<th> MB</th><th></th></tr>"},
+      // A path without "#EXTINF" is a song without a length.
       {"#EXTM3U\r\n# a comment\r\n\r\nsong.mp3\r\n",
-       "<tr><th>Totals:</th><th>0 songs</th><th></th><th>0:00</th>"
+       "<tr><th>Totals:</th><th>1 song</th><th></th><th>0:00</th>"
        "<th> MB</th><th></th></tr>"},
       {"#EXTINF:59,x\r\nnone.mp3\r\n",
        "<tr><th>Totals:</th><th>1 song</th><th></th><th>0:59</th>"
@@ -135,7 +137,7 @@ TEST_F(SummaryReportTest, CountsSongsAndTotals) {
       {"#EXTINF:-1,a\r\nx\r\n#EXTINF:abc,b\r\nx\r\n#EXTINF:3600\r\nx\r\n"
        "#EXTINF:99999999999,c\r\nx\r\n#EXTINF:,d\r\nx\r\n#EXT\r\nx\r\n"
        "#EXTINF:3599,e\r\nx\r\n",
-       "<tr><th>Totals:</th><th>6 songs</th><th></th><th>59:59</th>"
+       "<tr><th>Totals:</th><th>7 songs</th><th></th><th>59:59</th>"
        "<th> MB</th><th></th></tr>"},
       {"#EXTINF:122.5,a\r\nx\r\n#EXTINF: 123.5 ,b\r\nx\r\n",
        "<tr><th>Totals:</th><th>2 songs</th><th></th><th>4:06</th>"
@@ -281,7 +283,7 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
     files.AddFile("/music/rock.m3u", "#EXTINF:1,a\r\nx.mp3\r\n");
     files.AddFile("/music/rock.htm", "old page");
     c.arrange(&files);
-    SummaryReport report(files, text_, kPosixPaths, progress_, messages_);
+    SummaryReport report(files, xml_, text_, kPosixPaths, progress_, messages_);
     try {
       report.WriteSummary(
           {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
@@ -337,7 +339,7 @@ TEST_F(SummaryReportTest, APlaylistInWindows1252FindsItsFilesUnderUtf8Names) {
   std::vector<std::string> rows =
       Rows(Summarise("#EXTINF:1,x\r\nCaf\xE9.mp3\r\n"));
   ASSERT_EQ(1u, rows.size());
-  EXPECT_NE(std::string::npos, rows[0].find("<td>2 KB</td>")) << rows[0];
+  EXPECT_NE(std::string::npos, rows[0].find(">2 KB</td>")) << rows[0];
   EXPECT_NE(std::string::npos,
             rows[0].find("<a href=\"file:///music/Caf%C3%A9.mp3\">"
                          "/music/Caf\xC3\xA9.mp3</a>"))

@@ -15,6 +15,7 @@
 #include "page/page_writers.h"
 #include "platform/posix/desktop_entry.h"
 #include "platform/posix/desktop_module.h"
+#include "platform/posix/expat_xml_reader.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_text.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
   auto run = [&](veltrane::ProgressWindow& window, veltrane::Messages& messages,
                  veltrane::DialogHost& dialogs, bool dialogs_available) {
     veltrane::PosixTextConventions text;
+    veltrane::ExpatXmlReaderFactory xml;
     veltrane::SqliteRegistry registry(veltrane::SqliteRegistry::DefaultPath());
     veltrane::PosixProcessInfo process;
     veltrane::XdgPageOpener xdg_opener;
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
     veltrane::DesktopEntryNotifier notifier(registry, messages);
     veltrane::Platform platform{
         files,
+        xml,
         text,
         registry,
         dialogs,

@@ -17,11 +17,13 @@
 #include "platform/win32/win32_shell_notifier.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_user_settings.h"
+#include "platform/win32/xmllite_xml_reader.h"
 
 int main() {
   veltrane::UseParentConsole();
 
   veltrane::Win32FileSystem files;
+  veltrane::XmlLiteReaderFactory xml;
   veltrane::Win32TextConventions text;
   veltrane::Win32Registry registry;
   veltrane::Win32DialogHost dialogs;
@@ -45,6 +47,7 @@ int main() {
   }
 
   veltrane::Platform platform{files,
+                              xml,
                               text,
                               registry,
                               dialogs,

@@ -109,10 +109,11 @@ void BM_ReportRows(benchmark::State& state) {
     files.AddFile("/lib/" + entry.entry, SongFileContents(entry));
   });
   files.AddFile("/lib/playlist.m3u", playlist);
+  NoXmlReaderFactory xml;
   FixedTextConventions text;
   RecordingProgress progress;
   RecordingMessages messages;
-  SummaryReport report(files, text, kPosixPaths, progress, messages);
+  SummaryReport report(files, xml, text, kPosixPaths, progress, messages);
   const RunValues values{"/lib/playlist.m3u", "playlist.m3u", "/lib/",
                          "/lib/playlist.htm"};
   for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_targets.h"
+#include "fuzz/tag_format_fuzz_targets.h"
 #include "gtest/gtest.h"
 
 namespace veltrane {
@@ -39,6 +40,20 @@ void Replay(const std::string& name, Target target) {
 
 TEST(FuzzReplayTest, TagReader) { Replay("tag_reader", FuzzTagReader); }
 TEST(FuzzReplayTest, Report) { Replay("report", FuzzReport); }
+TEST(FuzzReplayTest, SongTagReader) {
+  Replay("song_tag_reader", FuzzSongTagReader);
+}
+TEST(FuzzReplayTest, Id3v2) { Replay("id3v2", FuzzId3v2); }
+TEST(FuzzReplayTest, ApeTags) { Replay("apev2", FuzzApeTags); }
+TEST(FuzzReplayTest, MpegAudio) { Replay("mpeg_audio", FuzzMpegAudio); }
+TEST(FuzzReplayTest, Riff) { Replay("riff", FuzzRiff); }
+TEST(FuzzReplayTest, Aiff) { Replay("aiff", FuzzAiff); }
+TEST(FuzzReplayTest, Dsf) { Replay("dsf", FuzzDsf); }
+TEST(FuzzReplayTest, ApeFamily) { Replay("ape_family", FuzzApeFamily); }
+TEST(FuzzReplayTest, FlacReader) { Replay("flac", FuzzFlacReader); }
+TEST(FuzzReplayTest, OggReader) { Replay("ogg", FuzzOggReader); }
+TEST(FuzzReplayTest, Mp4Reader) { Replay("mp4", FuzzMp4Reader); }
+TEST(FuzzReplayTest, AsfReader) { Replay("asf", FuzzAsfReader); }
 
 }  // namespace
 }  // namespace veltrane

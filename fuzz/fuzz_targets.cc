@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_targets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -11,16 +12,22 @@
 #include "common/run_time_error.h"
 #include "common/text_encoding.h"
 #include "platform/virtual_file_system.h"
+#include "tags/asf.h"
+#include "tags/flac.h"
 #include "tags/id3v1_writer.h"
 #include "tags/mp3_info.h"
+#include "tags/mp4.h"
+#include "tags/ogg.h"
 
 namespace veltrane {
 namespace {
 
-// A field as the tag reader must give it: a prefix of the raw bytes that
-// is empty or ends in a byte above 32, with only filler cut off.
+// A field as the tag reader must give it: a prefix of the raw bytes up to
+// their first zero byte that is empty or ends in a byte above 32, with only
+// filler cut off.
 std::string CheckField(const char* name, const std::string& value,
                        std::string_view raw) {
+  raw = raw.substr(0, raw.find('\0'));
   if (value.size() > raw.size() || raw.substr(0, value.size()) != value)
     return std::string(name) + " is not a prefix of its field";
   if (!value.empty() && static_cast<unsigned char>(value.back()) <= 32)
@@ -112,7 +119,67 @@ std::string CheckRow(std::string_view row) {
   return "";
 }
 
+// A song file in memory that checks how a reader reads it.
+class CheckingSongBytes : public SongBytes {
+ public:
+  // Far more reads than any reader needs for a file the fuzzer makes: more
+  // means a walk that runs on.
+  static constexpr int kMaxReads = 20000;
+
+  CheckingSongBytes(const uint8_t* data, size_t size)
+      : contents_(
+            std::string_view(reinterpret_cast<const char*>(data), size)) {}
+  uint64_t size() const override { return contents_.size(); }
+  std::string_view Read(uint64_t offset, size_t length) override {
+    if (length > kMaxRead) problem_ = "a read asked for more than kMaxRead";
+    if (++reads_ > kMaxReads) problem_ = "the reads ran on";
+    return contents_.Read(offset, length);
+  }
+  bool read_failed() const override { return false; }
+
+  const std::string& problem() const { return problem_; }
+
+ private:
+  MemorySongBytes contents_;
+  int reads_ = 0;
+  std::string problem_;
+};
+
+std::string CheckSongTags(const SongTags& tags) {
+  for (const std::string* text : {&tags.artist, &tags.title, &tags.album})
+    if (!IsValidUtf8(*text)) return "a text is not UTF-8";
+  if (tags.seconds && !(std::isfinite(*tags.seconds) && *tags.seconds >= 0))
+    return "the length is not a finite number of seconds";
+  return "";
+}
+
+template <typename Read>
+std::string FuzzContainerReader(const uint8_t* data, size_t size, Read read) {
+  CheckingSongBytes bytes(data, size);
+  SongTags tags = read(bytes);
+  if (!bytes.problem().empty()) return bytes.problem();
+  return CheckSongTags(tags);
+}
+
 }  // namespace
+
+std::string FuzzFlacReader(const uint8_t* data, size_t size) {
+  return FuzzContainerReader(
+      data, size, [](SongBytes& bytes) { return ReadFlacTags(bytes, 0); });
+}
+
+std::string FuzzOggReader(const uint8_t* data, size_t size) {
+  return FuzzContainerReader(
+      data, size, [](SongBytes& bytes) { return ReadOggTags(bytes, 0); });
+}
+
+std::string FuzzMp4Reader(const uint8_t* data, size_t size) {
+  return FuzzContainerReader(data, size, ReadMp4Tags);
+}
+
+std::string FuzzAsfReader(const uint8_t* data, size_t size) {
+  return FuzzContainerReader(data, size, ReadAsfTags);
+}
 
 std::string CheckSummaryPage(const std::string& page) {
   if (!IsValidUtf8(page)) return "the page is not UTF-8";
@@ -200,10 +267,11 @@ std::string FuzzReport(const uint8_t* data, size_t size) {
 
   const RunValues values{folder + name, name, folder, folder + "list.htm"};
   const std::map<std::string, std::string> before = files.files();
+  NoXmlReaderFactory xml;
   FixedTextConventions text;
   CheckingProgress progress;
   NullMessages messages;
-  SummaryReport report(files, text, style, progress, messages);
+  SummaryReport report(files, xml, text, style, progress, messages);
   try {
     report.WriteSummary(values);
   } catch (const RunTimeError& error) {

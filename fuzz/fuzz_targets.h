@@ -13,6 +13,15 @@ namespace veltrane {
 // tag reader kept its promises.
 std::string FuzzTagReader(const uint8_t* data, size_t size);
 
+// The input is a whole song file of one container. Each returns what went
+// wrong, or "" when the container's reader kept its promises: texts in
+// UTF-8, a length that is finite and not negative, and reads that stay
+// within SongBytes::kMaxRead and do not run on.
+std::string FuzzFlacReader(const uint8_t* data, size_t size);
+std::string FuzzOggReader(const uint8_t* data, size_t size);
+std::string FuzzMp4Reader(const uint8_t* data, size_t size);
+std::string FuzzAsfReader(const uint8_t* data, size_t size);
+
 // The input is a playlist and its song files:
 //   byte 0    bit 0: Windows paths (folder C:\Music\), else /music/
 //             bit 1: the playlist is named .m3u8

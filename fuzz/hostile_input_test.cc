@@ -46,12 +46,11 @@ class HostileInputTest : public testing::Test {
   }
 
   VirtualFileSystem files_;
+  NoXmlReaderFactory xml_;
   FixedTextConventions text_;
   RecordingProgress progress_;
   RecordingMessages messages_;
-  MP3Info tags_{files_};
-  SummaryReport report_{files_, text_, kPosixPaths, progress_, messages_,
-                        tags_};
+  SummaryReport report_{files_, xml_, text_, kPosixPaths, progress_, messages_};
 };
 
 TEST_F(HostileInputTest, LinesOfFourThousandCharactersStayWhole) {
@@ -79,9 +78,10 @@ TEST_F(HostileInputTest, LinesOfFourThousandCharactersStayWhole) {
 TEST_F(HostileInputTest, BinaryFileAsPlaylist) {
   std::string binary = Song("Not", "A playlist");
   for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>(i * 7));
+  // Its lines read as plain entries naming no file: rows, each whole.
   std::string page = Summarise(binary);
-  EXPECT_TRUE(Rows(page).empty());
-  EXPECT_NE(page.find("<th>0 songs</th>"), std::string::npos);
+  EXPECT_FALSE(Rows(page).empty());
+  EXPECT_EQ("", CheckSummaryPage(page));
 }
 
 TEST_F(HostileInputTest, ControlBidiAndNulCharactersInEntriesAndTags) {
@@ -100,8 +100,9 @@ TEST_F(HostileInputTest, ControlBidiAndNulCharactersInEntriesAndTags) {
        "\xE2\x80\x8F" "Artist",
        "song\xE2\x80\xAE" "3pm.exe", "song%E2%80%AE3pm.exe",
        "\xE2\x80\x8F" "Artist"},
+      // A tag's field ends at its first zero byte.
       {"NUL bytes", "a\0b.mp3"s, "x\0y"s, "a\xEF\xBF\xBD" "b.mp3",
-       "a%00b.mp3", "x\xEF\xBF\xBDy"},
+       "a%00b.mp3", "x"},
       {"tab and DEL", "a\tb\x7F.mp3", "t\tab\x7F", "a\tb\xEF\xBF\xBD.mp3",
        "a%09b%7F.mp3", "t\tab\xEF\xBF\xBD"},
   };

@@ -10,11 +10,14 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "platform/xml_reader.h"
 
 namespace veltrane {
 
 struct Platform {
   FileSystem& files;
+  // Reads XML playlists.
+  XmlReaderFactory& xml;
   TextConventions& text;
   Registry& registry;
   DialogHost& dialogs;

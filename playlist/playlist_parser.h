@@ -6,9 +6,14 @@
 #define VELTRANE_PLAYLIST_PLAYLIST_PARSER_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/desktop.h"
+#include "platform/file_system.h"
+#include "platform/xml_reader.h"
 #include "playlist/playlist_song.h"
 
 namespace veltrane {
@@ -32,6 +37,16 @@ class PlaylistParser {
   // reads playlist text.
   virtual bool utf8() const = 0;
 };
+
+// The parser of `format` over the open `playlist`, read from its start.
+// `playlist_path` names the playlist in errors (and an ".m3u8" ending
+// promises UTF-8); `xml` reads XSPF; `messages` takes the warnings of
+// reading (a line too long to keep whole, a key that comes too late).
+// Throws RunTimeError when the playlist cannot be read.
+std::unique_ptr<PlaylistParser> MakePlaylistParser(
+    PlaylistFormat format, InputFile& playlist,
+    const std::string& playlist_path, XmlReaderFactory& xml,
+    Messages& messages);
 
 }  // namespace veltrane
 

@@ -1,7 +1,8 @@
 // Reads the ID3v1 tag of an MP3 file: the fixed 128-byte record at the very
 // end of the file that begins with "TAG". Fields are kept as the raw bytes of
-// the tag, only their trailing filler removed. Failures are silent: a file
-// without a readable tag leaves every property empty.
+// the tag up to their first zero byte, only their trailing filler removed.
+// Failures are silent: a file without a readable tag leaves every property
+// empty.
 #ifndef VELTRANE_TAGS_MP3_INFO_H_
 #define VELTRANE_TAGS_MP3_INFO_H_
 
@@ -10,13 +11,14 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "tags/id3v1.h"
 
 namespace veltrane {
 
 class MP3Info {
  public:
   // The tag's size: ReadTag() reads this many bytes at the end of a file.
-  static constexpr size_t kTagSize = 128;
+  static constexpr size_t kTagSize = kId3v1Size;
 
   explicit MP3Info(FileSystem& file_system);
 
@@ -43,12 +45,6 @@ class MP3Info {
   void ReadTag(InputFile& file);
 
  private:
-  // Drops the trailing bytes of a fixed-width field that are 32 or below
-  // (space, NUL and control characters: the writer's filler).
-  // A view into `field`, so that the properties can take it without a
-  // new allocation for every song.
-  static std::string_view TrimTagField(std::string_view field);
-
   void Clear();
 
   FileSystem& file_system_;

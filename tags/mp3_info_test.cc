@@ -123,7 +123,10 @@ TEST_F(MP3InfoTest, TrimsOnlyTrailingFiller) {
       {"Caf\xE9", "Caf\xE9"},
       {"Song\x80", "Song\x80"},
       {"Song\xFF  ", "Song\xFF"},
-      {"Two\0Words"s, "Two\0Words"s},
+      {"Two\0Words"s, "Two"},
+      {"Abc\0xyz"s + std::string(23, ' '), "Abc"},
+      {"Abc \0xyz"s, "Abc"},
+      {"\0Words"s, ""},
       {"Two\tWords\t", "Two\tWords"},
       {"  Lead", "  Lead"},
       {std::string(30, 'x'), std::string(30, 'x')},
@@ -151,25 +154,16 @@ TEST_F(MP3InfoTest, TrimsUpToTheLastKeptByteAtEveryPosition) {
   }
 }
 
-// Some writers put a track number in the comment's last byte after a zero.
-TEST_F(MP3InfoTest, TrackNumberByteStaysPartOfComment) {
+// Some writers put a track number in the comment's last byte after a zero:
+// the comment ends at that zero.
+TEST_F(MP3InfoTest, TrackNumberByteIsNotPartOfComment) {
   const std::string kText = "Nice";
-  const std::string kFill(24, '\0');
-  const struct {
-    char track;
-    std::string comment;
-  } kCases[] = {
-      {'\x07', kText},
-      {'\x20', kText},
-      {'\x21', kText + kFill + '\0' + '\x21'},
-      {'\xC8', kText + kFill + '\0' + '\xC8'},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.track)));
-    std::string comment = kText + kFill + '\0' + c.track;
+  for (char track : {'\x07', '\x20', '\x21', '\xC8'}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(track)));
+    std::string comment = kText + std::string(25, '\0') + track;
     ASSERT_EQ(comment.size(), 30u);
     Read(MakeId3v1Tag("", "", "", "", comment, 0));
-    EXPECT_EQ(info_.Comment(), c.comment);
+    EXPECT_EQ(info_.Comment(), kText);
   }
 }
 

@@ -66,12 +66,13 @@ class HostileFilesTest : public testing::Test {
   std::string folder_;
   std::string page_;
   PosixFileSystem files_;
+  NoXmlReaderFactory xml_;
   FixedTextConventions text_;
   RecordingProgress progress_;
   RecordingMessages messages_;
+  SummaryReport report_{files_, xml_, text_, kPosixPaths, progress_,
+                        messages_};
   MP3Info tags_{files_};
-  SummaryReport report_{files_, text_, kPosixPaths, progress_, messages_,
-                        tags_};
 };
 
 TEST_F(HostileFilesTest, SparseSongOfTwoGibibytes) {
@@ -98,7 +99,7 @@ TEST_F(HostileFilesTest, FifosDevicesAndFoldersAreMissingAndNeverBlock) {
   ASSERT_EQ(mkfifo((folder_ + "pipe.mp3").c_str(), 0644), 0);
   std::filesystem::create_directory(folder_ + "folder.mp3");
   const std::vector<std::string> entries = {"pipe.mp3", "/dev/zero",
-                                            "/dev/null", "folder.mp3", ""};
+                                            "/dev/null", "folder.mp3", "."};
   std::string playlist;
   for (const std::string& entry : entries)
     playlist += "#EXTINF:1,x\n" + entry + "\n";

@@ -1,0 +1,60 @@
+#include "tags/tail_tags.h"
+
+#include <optional>
+#include <string_view>
+
+#include "tags/apev2.h"
+#include "tags/id3v1.h"
+#include "tags/tag_text.h"
+
+namespace veltrane {
+namespace {
+
+constexpr std::string_view kLyricsEnd = "LYRICS200";
+constexpr std::string_view kLyricsBegin = "LYRICSBEGIN";
+constexpr size_t kLyricsSizeDigits = 6;
+
+// The size of the Lyrics3v2 block that ends at `end`, or 0: six digits
+// give the size of all but themselves and the end mark.
+uint64_t Lyrics3Size(SongViews& views, uint64_t end, uint64_t lower_bound) {
+  const size_t trailer = kLyricsSizeDigits + kLyricsEnd.size();
+  if (end - lower_bound < trailer) return 0;
+  std::string_view bytes = views.Read(end - trailer, trailer);
+  if (bytes.size() != trailer || bytes.substr(kLyricsSizeDigits) != kLyricsEnd)
+    return 0;
+  uint64_t size = 0;
+  for (char digit : bytes.substr(0, kLyricsSizeDigits)) {
+    if (digit < '0' || digit > '9') return 0;
+    size = size * 10 + (digit - '0');
+  }
+  size += trailer;
+  if (size > end - lower_bound ||
+      views.Read(end - size, kLyricsBegin.size()) != kLyricsBegin)
+    return 0;
+  return size;
+}
+
+}  // namespace
+
+TailTags ReadTailTags(SongViews& views, uint64_t audio_start,
+                      const TextConventions& text) {
+  TailTags tail;
+  uint64_t end = views.size();
+  if (audio_start > end) audio_start = end;
+
+  std::optional<Id3v1Fields> id3v1;
+  if (end - audio_start >= kId3v1Size) {
+    id3v1 = ParseId3v1(views.Read(end - kId3v1Size, kId3v1Size));
+    if (id3v1) end -= kId3v1Size;
+  }
+  end -= Lyrics3Size(views, end, audio_start);
+  if (std::optional<ApeTag> ape = ReadApeTag(views, end, audio_start, text)) {
+    tail.tags = std::move(ape->tags);
+    end = ape->start;
+  }
+  if (id3v1) FillMissing(Id3v1SongTags(*id3v1, text), &tail.tags);
+  tail.audio_end = end;
+  return tail;
+}
+
+}  // namespace veltrane
