@@ -1,6 +1,8 @@
 // How fast a modern page gets going and answers in Chromium: time to
 // interactive after loading it, and the time from a click on a column's
-// header, or a change of the filter, to the next frame on screen.
+// header, or a change of the filter, to the next frame on screen: once at
+// once after load, before the page has read its rows in idle time, and
+// then a few seconds after load as a user meets it.
 //   node bench_page.js PAGE.htm [ROUNDS]
 "use strict";
 const path = require("node:path");
@@ -9,6 +11,8 @@ const {withChromium} = require("./chromium.js");
 
 const [page_path, rounds_text] = process.argv.slice(2);
 const rounds = Number(rounds_text || 3);
+// How long the page is left alone before the settled timings.
+const settle_ms = 5000;
 
 // Runs in the page: does `act`, then waits until the frame it causes has
 // been laid out and painted. Milliseconds.
@@ -27,6 +31,24 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+async function open(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1280, height: 900});
+  await page.goto(pathToFileURL(path.resolve(page_path)).href,
+                  {waitUntil: "load", timeout: 120000});
+  await page.waitForSelector("#tools:not([hidden])");
+  return page;
+}
+
+const click = (column) =>
+    `() => document.querySelectorAll("#songs thead button")[${column}]` +
+    `.click()`;
+const type = (text) => `() => {
+  const filter = document.getElementById("filter");
+  filter.value = ${JSON.stringify(text)};
+  filter.dispatchEvent(new Event("input", {bubbles: true}));
+}`;
+
 withChromium(async (browser) => {
   const results = new Map();
   const record = (what, ms) => {
@@ -34,11 +56,7 @@ withChromium(async (browser) => {
     results.get(what).push(ms);
   };
   for (let round = 0; round < rounds; ++round) {
-    const page = await browser.newPage();
-    await page.setViewport({width: 1280, height: 900});
-    await page.goto(pathToFileURL(path.resolve(page_path)).href,
-                    {waitUntil: "load", timeout: 120000});
-    await page.waitForSelector("#tools:not([hidden])");
+    let page = await open(browser);
     // Interactive: loaded, laid out, painted, with the script's controls in
     // place and the main thread free to take an input.
     const load = await page.evaluate(() => new Promise((done) =>
@@ -49,26 +67,29 @@ withChromium(async (browser) => {
               interactive: performance.now(),
               rows: document.querySelectorAll("#songs > tbody > tr").length});
       }))));
+    if (round === 0) console.log(`${load.rows} rows, ${rounds} rounds`);
     record("HTML parsed (DOMContentLoaded)", load.parsed);
     record("load event end", load.loaded);
     record("interactive (first frame after load)", load.interactive);
-    const click = (column) =>
-        `() => document.querySelectorAll("#songs thead button")[${column}]` +
-        `.click()`;
-    const type = (text) => `() => {
-      const filter = document.getElementById("filter");
-      filter.value = ${JSON.stringify(text)};
-      filter.dispatchEvent(new Event("input", {bubbles: true}));
-    }`;
-    record("sort by Title, first time", await timed(page, click(1)));
+    // The worst case: a click before the page has read its rows.
+    record("sort by Title at once after load", await timed(page, click(1)));
+    await page.close();
+
+    // As a user meets it: a few seconds after the page came up.
+    page = await open(browser);
+    await new Promise((done) => setTimeout(done, settle_ms));
+    record("sort by Title", await timed(page, click(1)));
     record("sort by Title, descending", await timed(page, click(1)));
     record("sort by Title, back to playlist order",
            await timed(page, click(1)));
     record("sort by Length (numbers)", await timed(page, click(3)));
-    record("filter: first word (rows folded)", await timed(page, type("lo")));
-    record("filter: narrower", await timed(page, type("love night")));
+    record("sort by Length, back to playlist order", await timed(page, (
+        `() => { const b = document.querySelectorAll("#songs thead button");` +
+        ` b[3].click(); b[3].click(); }`)));
+    record("filter: first letter", await timed(page, type("l")));
+    record("filter: a word", await timed(page, type("love")));
+    record("filter: two words", await timed(page, type("love night")));
     record("filter: cleared, every row back", await timed(page, type("")));
-    if (round === 0) console.log(`${load.rows} rows, ${rounds} rounds`);
     await page.close();
   }
   const width = Math.max(...[...results.keys()].map((k) => k.length));
