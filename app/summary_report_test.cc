@@ -112,6 +112,32 @@ TEST_F(SummaryReportTest, WritesThePageLineByLine) {
             messages_.warnings[0].find("/music/missing.mp3"));
 }
 
+TEST_F(SummaryReportTest, WritesThePageOfTheChosenStyleAndFormat) {
+  files_.AddFile("/music/sub/a.mp3", Song(2048, "Queen", "Innuendo", ""));
+  files_.AddFile("/music/rock.m3u",
+                 "#EXTINF:185,Queen - Innuendo\nsub/a.mp3\n/other/b.mp3\n");
+  RunValues values{"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.x"};
+
+  // The modern page shows paths below the playlist's folder.
+  report_.WriteSummary(values, {PageStyle::kModern, PageFormat::kHtml});
+  const std::string& page = files_.Contents("/music/rock.x");
+  EXPECT_NE(std::string::npos,
+            page.find("<td title=\"/music/sub/a.mp3\"><a href=\"file:///"
+                      "music/sub/a.mp3\"><bdi>sub/a.mp3</bdi></a></td></tr>"))
+      << page;
+  EXPECT_NE(std::string::npos,
+            page.find("<td><a href=\"file:///other/b.mp3\"><bdi>/other/b.mp3"
+                      "</bdi></a></td></tr>"));
+
+  report_.WriteSummary(values, {PageStyle::kClassic, PageFormat::kCsv});
+  EXPECT_EQ(
+      "line,artist,title,album,seconds,bytes,file,text_from,path,url\r\n"
+      "2,Queen,Innuendo,,185,2048,found,tags,/music/sub/a.mp3,"
+      "file:///music/sub/a.mp3\r\n"
+      "3,,,,,,missing,,/other/b.mp3,file:///other/b.mp3\r\n",
+      files_.Contents("/music/rock.x"));
+}
+
 TEST_F(SummaryReportTest, CountsSongsAndTotals) {
   struct Case {
     const char* playlist;

@@ -117,6 +117,25 @@ TEST(ModernPageTest, WritesEachRowWithItsSortKeysAndReasons) {
   }
 }
 
+TEST(ModernPageTest, PutsTheRowsInBlocksOfAnEvenNumber) {
+  SongRow row{"A", "T", "B", SongRow::TextSource::kFileTags, 1,
+              SongRow::FileState::kRead, 1, "", "x", 1};
+  std::string page = Render(std::vector<SongRow>(401, row));
+  std::string_view rows_per_body = "data-rows-per-body=\"200\"";
+  EXPECT_NE(std::string::npos, page.find(rows_per_body));
+  std::vector<int> blocks;
+  for (size_t at = page.find("<tbody>"); at != std::string::npos;
+       at = page.find("<tbody>", at + 1)) {
+    size_t end = page.find("</tbody>", at);
+    int rows = 0;
+    for (size_t tr = page.find("<tr>", at); tr < end;
+         tr = page.find("<tr>", tr + 1))
+      ++rows;
+    blocks.push_back(rows);
+  }
+  EXPECT_EQ((std::vector<int>{200, 200, 1}), blocks);
+}
+
 TEST(ModernPageTest, TotalsSayHowManyLengthsWereUnknown) {
   struct Case {
     PageTotals totals;
