@@ -129,7 +129,8 @@ constexpr std::string_view kScript = R"js(<script>
 
   // Each row's values, read while the page is idle: the texts of the text
   // columns, the numbers of the number columns (NaN when unknown), and all
-  // of its texts folded for the filter.
+  // of its texts folded for the filter. A sort or a filter asked for
+  // before that reads what it needs at once.
   const values = heads.map((head, column) =>
       isNumber[column] ? new Float64Array(count) : new Array(count));
   const folded = new Array(count);
@@ -139,20 +140,18 @@ constexpr std::string_view kScript = R"js(<script>
   const fold = (text) => (/[^\x00-\x7f]/.test(text)
       ? text.normalize("NFD").replace(/\p{M}+/gu, "") : text).toLowerCase();
 
+  function readCell(column, i) {
+    const cell = rows[i].cells[column];
+    if (!isNumber[column]) return (values[column][i] = cell.textContent);
+    const value = cell.getAttribute("data-v");
+    values[column][i] = value === null ? NaN : Number(value);
+  }
   function readUpTo(end) {
     for (; read < end; ++read) {
-      const cells = rows[read].cells;
       let all = "";
-      for (let column = 0; column < cells.length; ++column) {
-        const cell = cells[column];
-        if (isNumber[column]) {
-          const value = cell.getAttribute("data-v");
-          values[column][read] = value === null ? NaN : Number(value);
-        } else {
-          const text = cell.textContent;
-          values[column][read] = text;
-          all += text + "\n";
-        }
+      for (let column = 0; column < heads.length; ++column) {
+        const text = readCell(column, read);
+        if (text !== undefined) all += text + "\n";
       }
       folded[read] = fold(all);
     }
@@ -171,10 +170,11 @@ constexpr std::string_view kScript = R"js(<script>
   }
   const keys = [];
   function keysOf(column) {
-    readUpTo(count);
-    if (!keys[column])
+    if (!keys[column]) {
+      for (let i = read; i < count; ++i) readCell(column, i);
       keys[column] = isNumber[column] ? values[column]
                                       : rankTexts(values[column]);
+    }
     return keys[column];
   }
 
