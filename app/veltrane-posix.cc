@@ -42,7 +42,7 @@ const char kUsage[] =
     "  /t               toggle it and say which was done\n"
     "  --no-open        write the page but do not open it\n"
     "  --style classic  the page as Veltrane has always written it (default)\n"
-    "  --style modern   an HTML5 page with sorting, a filter and a dark scheme\n"
+    "  --style modern   an HTML5 page with sorting, a filter, a dark scheme\n"
     "  --format html    an HTML page, ending \"htm\" (default)\n"
     "  --format csv     the rows as CSV, ending \"csv\"\n"
     "  --format json    the rows as JSON, ending \"json\"\n"

@@ -17,7 +17,8 @@ constexpr std::string_view kHead =
     "initial-scale=1\">\n"
     "<meta name=\"color-scheme\" content=\"light dark\">\n"
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
-    "'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; worker-src blob:\">\n"
+    "'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; "
+    "worker-src blob:\">\n"
     "<meta name=\"generator\" content=\"Veltrane 1.0\">\n";
 
 // On screen the table is laid out as a grid of fixed columns, and its rows
@@ -86,6 +87,7 @@ caption{display:table-caption}
 colgroup{display:table-column-group}
 thead{display:table-header-group;position:static}
 tbody{display:table-row-group;content-visibility:visible}
+tbody.past{display:none}
 tfoot{display:table-row-group}
 tr{display:table-row}
 th,td{display:table-cell}
@@ -348,6 +350,10 @@ constexpr std::string_view kScript = R"js(<script>
         applyFilter();
       });
     }
+  });
+  // The printout shows every row of the list.
+  addEventListener("beforeprint", () => {
+    while (waiting.length) fill(waiting.pop());
   });
   tools.hidden = false;
   addEventListener("load", idle);

@@ -181,6 +181,25 @@ test("file names show below the playlist's folder, empty cells say why",
   assert.match(note, /1 song of unknown length is not in the total time/);
 });
 
+test("printing lays the rows out as a table whose header repeats",
+     async (page) => {
+  await typeFilter(page, "o");
+  await page.emulateMediaType("print");
+  const printed = await page.evaluate(() => ({
+    header: getComputedStyle(document.querySelector("#songs thead")).display,
+    table: getComputedStyle(document.getElementById("songs")).display,
+    tools: getComputedStyle(document.getElementById("tools")).display,
+    rows: Array.from(document.querySelectorAll("#songs > tbody > tr"))
+        .filter((row) => row.getClientRects().length > 0).length,
+  }));
+  assert.deepEqual(printed, {header: "table-header-group", table: "table",
+                             tools: "none", rows: kSongs.length - 1});
+  const pdf = await page.pdf({format: "A4"});
+  assert.ok(pdf.length > 1000);
+  await page.screenshot({path: path.join(artifacts, "print.png"),
+                         fullPage: true});
+});
+
 async function openPage(browser, url, scheme) {
   const page = await browser.newPage();
   await page.setViewport({width: 1100, height: 600});
@@ -229,6 +248,10 @@ async function main() {
       await page.setViewport({width: 1100, height: 600});
       await page.goto(url, {waitUntil: "load"});
       try {
+        // The picture also makes sure the rows have been laid out: text
+        // the browser skips off screen is no part of innerText.
+        await page.screenshot({path: path.join(artifacts, "no-script.png"),
+                               fullPage: true});
         const shown = await page.evaluate(() => ({
           rows: document.querySelectorAll("#songs > tbody > tr").length,
           tools: getComputedStyle(document.getElementById("tools")).display,
@@ -239,8 +262,6 @@ async function main() {
         for (const words of ["Bohemian Rhapsody", kHostileTitle, "Totals:",
                              "7 songs", "by Veltrane 1.0", "\u00a9 Veltrane"])
           assert.ok(shown.text.includes(words), words);
-        await page.screenshot({path: path.join(artifacts, "no-script.png"),
-                               fullPage: true});
         ++passed;
         console.log("ok: the page reads fully with scripts off");
       } catch (error) {
