@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "playlist/playlist_fields.h"
+
 namespace veltrane {
 namespace {
 
@@ -65,6 +67,61 @@ bool NoneOfEightEscaped(const char* bytes) {
   return !escaped;
 }
 
+bool EqualsNoCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i])
+      return false;
+  }
+  return true;
+}
+
+// "C:" or the older "C|" of file: URIs.
+bool IsDrive(std::string_view text) {
+  return text.size() == 2 && IsAsciiLetter(text[0]) &&
+         (text[1] == ':' || text[1] == '|');
+}
+
+// The local path a "file:" URI names, percent-decoded: file:///abs,
+// file://localhost/abs and file:/abs; with drives also file:///C:/abs,
+// file://C:/abs and file://server/share/... (a network path). False for
+// anything else, a file on another host included where there are no
+// network paths.
+bool LocalPathOfFileUri(std::string_view entry, const PathStyle& style,
+                        std::string* path) {
+  if (entry.size() < 6 || !EqualsNoCase(entry.substr(0, 5), "file:"))
+    return false;
+  std::string_view rest = entry.substr(5);
+  std::string_view host;
+  if (rest.substr(0, 2) == "//") {
+    rest.remove_prefix(2);
+    size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return false;
+    host = rest.substr(0, slash);
+    rest.remove_prefix(slash);
+  } else if (rest.front() != '/') {
+    return false;
+  }
+  if (EqualsNoCase(host, "localhost")) host = {};
+  std::string decoded = PercentDecoded(rest);
+  if (!style.has_drives) {
+    if (!host.empty()) return false;
+    *path = std::move(decoded);
+    return true;
+  }
+  if (IsDrive(host)) {
+    *path = std::string(1, host[0]) + ":" + decoded;
+  } else if (!host.empty()) {
+    *path = "//" + PercentDecoded(host) + decoded;
+  } else if (decoded.size() >= 3 && IsDrive(decoded.substr(1, 2))) {
+    *path = decoded.substr(1, 1) + ":" + decoded.substr(3);
+  } else {
+    *path = std::move(decoded);
+  }
+  std::replace(path->begin(), path->end(), '/', style.separator);
+  return true;
+}
+
 }  // namespace
 
 bool IsUrl(std::string_view text) {
@@ -102,6 +159,14 @@ void ResolveEntry(std::string_view entry_line, const std::string& folder,
                   const std::string& absolute_folder, const PathStyle& style,
                   SongLocation* song) {
   std::string& path = song->path;
+  if (LocalPathOfFileUri(entry_line, style, &path)) {
+    song->kind = SongLocation::kLocalFile;
+    // "file:///dir/x.mp3" on a system of drives: the root of the
+    // playlist's drive, as for "\dir\x.mp3".
+    if (style.has_drives && !IsAbsolutePath(path, style))
+      path.insert(0, RootOf(absolute_folder));
+    return;
+  }
   path.assign(entry_line);
   if (IsUrl(entry_line)) {
     std::string_view scheme = entry_line.substr(0, entry_line.find(':'));

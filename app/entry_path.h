@@ -31,7 +31,10 @@ std::string RootOf(std::string_view folder);
 
 // Resolves one entry line against the playlist's folder (which ends in the
 // separator). Absolute entries stand as they are; on Windows an entry that
-// begins with a single "\" takes the root of `absolute_folder`.
+// begins with a single "\" takes the root of `absolute_folder`. A "file:"
+// URI of a local file (file:///abs, file://localhost/abs, file:/abs; on
+// Windows also file:///C:/abs and file://server/share/...) is that file's
+// path, percent-decoded to its bytes.
 SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
                           const std::string& absolute_folder,
                           const PathStyle& style);

@@ -50,6 +50,48 @@ TEST(EntryPathTest, ResolvesPosixEntries) {
   }
 }
 
+TEST(EntryPathTest, FileUrisAreLocalFiles) {
+  struct Case {
+    const char* entry;
+    const PathStyle& style;
+    SongLocation::Kind kind;
+    const char* path;
+  } cases[] = {
+      {"file:///m/a%20b%23c%25d%26e.mp3", kPosixPaths,
+       SongLocation::kLocalFile, "/m/a b#c%d&e.mp3"},
+      {"FILE://localhost/m/%C3%A9t%C3%A9.mp3", kPosixPaths,
+       SongLocation::kLocalFile, "/m/\xC3\xA9t\xC3\xA9.mp3"},
+      {"file:/m/a.mp3", kPosixPaths, SongLocation::kLocalFile, "/m/a.mp3"},
+      {"file:///m/a%5Cb.mp3", kPosixPaths, SongLocation::kLocalFile,
+       "/m/a\\b.mp3"},  // an encoded backslash stays one
+      {"file:///m/100%.mp3", kPosixPaths, SongLocation::kLocalFile,
+       "/m/100%.mp3"},
+      {"file://nas/music/a.mp3", kPosixPaths, SongLocation::kOtherUrl,
+       "file://nas/music/a.mp3"},
+      {"file:a.mp3", kPosixPaths, SongLocation::kLocalFile,
+       "/lists/file:a.mp3"},  // no URI of a file: a relative name
+      {"file:///C:/My%20Music/a.mp3", kWindowsPaths, SongLocation::kLocalFile,
+       "C:\\My Music\\a.mp3"},
+      {"file://localhost/c|/a.mp3", kWindowsPaths, SongLocation::kLocalFile,
+       "c:\\a.mp3"},
+      {"file://D:/a.mp3", kWindowsPaths, SongLocation::kLocalFile,
+       "D:\\a.mp3"},
+      {"file://nas/music/a%20b.mp3", kWindowsPaths, SongLocation::kLocalFile,
+       "\\\\nas\\music\\a b.mp3"},
+      {"file:////nas/music/a.mp3", kWindowsPaths, SongLocation::kLocalFile,
+       "\\\\nas\\music\\a.mp3"},
+      {"file:///Music/a.mp3", kWindowsPaths, SongLocation::kLocalFile,
+       "E:\\Music\\a.mp3"},  // the drive of the playlist
+  };
+  for (const Case& c : cases) {
+    bool posix = &c.style == &kPosixPaths;
+    std::string folder = posix ? "/lists/" : "E:\\Lists\\";
+    SongLocation song = ResolveEntry(c.entry, folder, folder, c.style);
+    EXPECT_EQ(c.kind, song.kind) << c.entry;
+    EXPECT_EQ(c.path, song.path) << c.entry;
+  }
+}
+
 TEST(EntryPathTest, TellsUrlsApart) {
   struct Case {
     const char* entry;

@@ -7,6 +7,7 @@
 #include "app/path_mode.h"
 #include "app/summary_report.h"
 #include "common/run_time_error.h"
+#include "common/text_encoding.h"
 #include "dialogs/common_dialog.h"
 #include "shell/context_menu_switches.h"
 #include "shell/file_association.h"
@@ -57,6 +58,8 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
         return kExitDone;
     } else if (!DeriveRunValues(tail, platform_.paths,
                                 platform_.files.CurrentFolder(), &values)) {
+      platform_.messages.Warn(PrintableText(tail) + " is no playlist: " +
+                              kPlaylistKinds);
       return kExitNotAPlaylist;
     } else {
       UseSummaryEnding(SummaryEnding(page_options_.format), &values);

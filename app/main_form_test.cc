@@ -85,14 +85,21 @@ TEST_F(MainFormTest, RemovingAMissingVerbEndsWithError255) {
   EXPECT_EQ(1, notifier_.changes) << "the desktop follows even a failed switch";
 }
 
-TEST_F(MainFormTest, WhatIsNoSwitchNorPlaylistEndsSilently) {
-  for (const char* tail : {"/A", "-a", "/t ", "/music/rock.mp3",
-                           "/music/rock.m3u.bak"}) {
+TEST_F(MainFormTest, WhatIsNoSwitchNorPlaylistSaysWhatIsRead) {
+  const std::vector<std::string> tails = {"/A", "-a", "/t ", "/music/rock.mp3",
+                                          "/music/rock.m3u.bak", "a\x1B[2J"};
+  for (const std::string& tail : tails) {
     EXPECT_EQ(kExitNotAPlaylist, Run(tail)) << tail;
     EXPECT_TRUE(window_.shown) << tail;
   }
   EXPECT_TRUE(messages_.errors.empty());
-  EXPECT_TRUE(messages_.warnings.empty());
+  ASSERT_EQ(tails.size(), messages_.warnings.size()) << "one line each";
+  EXPECT_EQ(
+      "/music/rock.mp3 is no playlist: Veltrane reads playlists whose names "
+      "end in .m3u, .m3u8, .pls or .xspf",
+      messages_.warnings[3]);
+  EXPECT_EQ(0u, messages_.warnings[5].find("a\xEF\xBF\xBD[2J is no"))
+      << "no terminal controls";
   EXPECT_EQ(1u, files_.files().size()) << "nothing written";
   EXPECT_FALSE(VerbExists());
 }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "playlist/playlist_parser.h"
+
 namespace veltrane {
 namespace {
 
@@ -15,7 +17,15 @@ bool EndsWithNoCase(std::string_view text, std::string_view ending) {
   return true;
 }
 
+// The length of the ending that names the playlist's kind.
+size_t KindEndingLength(std::string_view tail) {
+  return EndsWithNoCase(tail, "m3u8") || EndsWithNoCase(tail, "xspf") ? 4 : 3;
+}
+
 }  // namespace
+
+const char kPlaylistKinds[] =
+    "Veltrane reads playlists whose names end in .m3u, .m3u8, .pls or .xspf";
 
 std::string WithoutEnclosingQuotes(const std::string& tail) {
   if (tail.size() >= 2 && tail.front() == '"' && tail.back() == '"')
@@ -24,7 +34,7 @@ std::string WithoutEnclosingQuotes(const std::string& tail) {
 }
 
 bool EndsLikePlaylist(std::string_view tail) {
-  return EndsWithNoCase(tail, "m3u") || EndsWithNoCase(tail, "m3u8");
+  return PlaylistFormatOfName(tail).has_value();
 }
 
 bool DeriveRunValues(std::string_view tail, const PathStyle& style,
@@ -46,7 +56,7 @@ bool DeriveRunValues(std::string_view tail, const PathStyle& style,
     if (folder.empty() || folder.back() != tail[last]) folder += tail[last];
   }
 
-  size_t ending = EndsWithNoCase(tail, "m3u8") ? 4 : 3;
+  size_t ending = KindEndingLength(tail);
   values->playlist_path = std::string(tail);
   values->playlist_name = std::string(name);
   values->playlist_folder = folder;

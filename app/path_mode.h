@@ -14,13 +14,16 @@ namespace veltrane {
 // asks for the files in dialogs.
 std::string WithoutEnclosingQuotes(const std::string& tail);
 
-// True when the tail ends in "m3u" or "m3u8", in any case.
+// True when the tail ends in "m3u", "m3u8", "pls" or "xspf", in any case.
 bool EndsLikePlaylist(std::string_view tail);
+
+// What is said of a tail that names no playlist: the kinds read.
+extern const char kPlaylistKinds[];
 
 // Derives the run values from a playlist path given on the command line:
 // the folder up to the last separator (the current folder for a bare name),
 // the name after it, and the summary beside the playlist with "htm" in place
-// of "m3u" or "m3u8". False when the tail is no playlist.
+// of "m3u", "m3u8", "pls" or "xspf". False when the tail is no playlist.
 bool DeriveRunValues(std::string_view tail, const PathStyle& style,
                      const std::string& current_folder, RunValues* values);
 

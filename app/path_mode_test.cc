@@ -30,6 +30,10 @@ TEST(PathModeTest, DerivesWindowsRunValues) {
        "C:\\Music\\rock.htm"},
       // A bare name means the current folder.
       {"rock.m3u", "C:\\Work\\", "rock.m3u", "C:\\Work\\rock.htm"},
+      {"C:\\Music\\rock.pls", "C:\\Music\\", "rock.pls",
+       "C:\\Music\\rock.htm"},
+      {"C:\\Music\\rock.XSPF", "C:\\Music\\", "rock.XSPF",
+       "C:\\Music\\rock.htm"},
   };
   for (const DerivationCase& c : cases) {
     RunValues values;
@@ -52,6 +56,8 @@ TEST(PathModeTest, DerivesPosixRunValues) {
       {"rock.m3u", "/work/", "rock.m3u", "/work/rock.htm"},
       // A backslash is an ordinary character in a Linux file name.
       {"/tmp/a\\b.m3u", "/tmp/", "a\\b.m3u", "/tmp/a\\b.htm"},
+      {"/m/rock.Pls", "/m/", "rock.Pls", "/m/rock.htm"},
+      {"/m/rock.xspf", "/m/", "rock.xspf", "/m/rock.htm"},
   };
   for (const DerivationCase& c : cases) {
     RunValues values;
@@ -85,7 +91,7 @@ TEST(PathModeTest, TheSummaryTakesTheEndingOfItsFormat) {
 TEST(PathModeTest, RefusesWhatIsNoPlaylist) {
   for (const char* tail :
        {"C:\\Music\\rock.mp3", "\"C:\\Music\\rock.m3u\"", "/A", "-a", "m3",
-        "C:\\Music\\rock.m3u ", "x.m3u9"}) {
+        "C:\\Music\\rock.m3u ", "x.m3u9", "rock.pls.bak", "rock.xspf2"}) {
     RunValues values;
     EXPECT_FALSE(DeriveRunValues(tail, kWindowsPaths, "C:\\", &values)) << tail;
   }

@@ -29,12 +29,12 @@ namespace {
 
 const char kUsage[] =
     "Usage: veltrane [--no-open] [--style STYLE] [--format FORMAT] [--]\n"
-    "                [PLAYLIST.m3u]\n"
+    "                [PLAYLIST]\n"
     "       veltrane /a | /r | /t\n"
     "\n"
-    "Writes an HTML summary of an extended M3U playlist next to it (same name,\n"
-    "ending \"htm\") and opens it in the browser. With no playlist, asks for the\n"
-    "playlist and the page in file dialogs.\n"
+    "Writes an HTML summary of an M3U, M3U8, PLS or XSPF playlist next to it\n"
+    "(same name, ending \"htm\") and opens it in the browser. With no\n"
+    "playlist, asks for the playlist and the page in file dialogs.\n"
     "\n"
     "  /a               add \"Generate Playlist\" to the right-click menu of\n"
     "                   playlists\n"

@@ -77,10 +77,11 @@ std::string FuzzId3v2(const uint8_t* data, size_t size) {
 std::string FuzzApeTags(const uint8_t* data, size_t size) {
   return CheckReader(data, size, [&](SongViews& views) -> std::string {
     FixedTextConventions text;
-    TailTags tail = ReadTailTags(views, 0, text);
-    if (tail.audio_end > size) return "the audio ends past the file";
-    if (tail.tags.seconds) return "tail tags gave a length";
-    return CheckTags(tail.tags);
+    SongTags tags;
+    if (ReadTailTags(views, 0, text, &tags) > size)
+      return "the audio ends past the file";
+    if (tags.seconds) return "tail tags gave a length";
+    return CheckTags(tags);
   });
 }
 

@@ -48,10 +48,11 @@ class XmlReader {
 
 class XmlReaderFactory {
  public:
-  // The most memory a reader may use; a document that needs more (a
-  // single tag, comment or text node of megabytes, or a deep nesting) is
-  // refused as malformed, so that no document makes memory grow.
-  static constexpr size_t kMaxMemory = 2 * 1024 * 1024;
+  // Readers hold their memory to a bound whatever the document: one with a
+  // single tag, comment or text node of more than about this much input
+  // (a reader may also hand long text out in pieces instead), or with
+  // elements nested too deep, is refused as malformed.
+  static constexpr size_t kMaxNodeBytes = 256 * 1024;
 
   virtual ~XmlReaderFactory() = default;
   // A reader of the document in `file`, read from its current position on.

@@ -26,7 +26,8 @@ LineReader::LineReader(InputFile& file)
     if (count == 0) break;
     end_ += static_cast<size_t>(count);
     size_t have = std::min(end_, kByteOrderMark.size());
-    if (std::string_view(buffer_.data(), have) != kByteOrderMark.substr(0, have))
+    if (std::string_view(buffer_.data(), have) !=
+        kByteOrderMark.substr(0, have))
       break;
   }
   if (std::string_view(buffer_.data(), end_).substr(0, 3) ==

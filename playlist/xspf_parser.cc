@@ -109,6 +109,9 @@ bool XspfParser::Next(PlaylistSong* song) {
       case XmlReader::kEvent:
         break;
       case XmlReader::kEnd:
+        // XML readers differ on whether text alone is a document.
+        if (!root_seen_)
+          Malformed({"it holds no XML element", line_, 0});
         return false;
       case XmlReader::kMalformed:
         Malformed(error);
@@ -141,6 +144,7 @@ void XspfParser::Start(const XmlEvent& event, PlaylistSong* song) {
       event.namespace_uri.empty() || event.namespace_uri == kXspfNamespace;
   const std::string_view name = event.local_name;
   if (depth_ == 1) {
+    root_seen_ = true;
     if (!xspf || name != "playlist") {
       Malformed({"its root element is <" + std::string(name) +
                      ">, not an XSPF <playlist>",

@@ -60,7 +60,9 @@ class XspfParser : public PlaylistParser {
   Field field_ = Field::kNone;
   std::string text_;  // of the field being read
   bool has_location_ = false;
-  uint64_t track_line_ = 0;
+  bool root_seen_ = false;
+  // The line of the last event, for a document that ends without a root.
+  uint64_t line_ = 1;
 };
 
 // The milliseconds of an XSPF <duration> as whole seconds, rounded half to

@@ -94,7 +94,7 @@ TEST_P(XspfParserTest, ReadsTracksAsPlayersWriteThem) {
                 "<location>second.mp3</location></track>\n"),
        {"first.mp3 |  |  |  | - | 6"}},
       {"extensions and other namespaces are passed over",
-       Playlist("<track xmlns:vlc=\"http://www.videolan.org/vlc/playlist/ns/0/\">"
+       Playlist("<track xmlns:vlc=\"http://www.videolan.org/vlc/ns/0/\">"
                 "<location>a.mp3</location><vlc:title>no</vlc:title>"
                 "<extension application=\"x\"><title>no</title></extension>"
                 "<title>yes</title></track>\n"
@@ -125,7 +125,7 @@ TEST_P(XspfParserTest, ReadsTracksAsPlayersWriteThem) {
 }
 
 TEST_P(XspfParserTest, KeepsABoundedPrefixOfAHugeField) {
-  const std::string title(3 * XmlReaderFactory::kMaxMemory, 't');
+  const std::string title(XspfParser::kMaxFieldBytes + 10, 't');
   std::vector<std::string> songs =
       Songs(*xml_,
             Playlist("<track><location>a</location><title>" + title +
@@ -155,12 +155,13 @@ TEST_P(XspfParserTest, BadDocumentsAreNumberedErrorsNamingThePlace) {
       "<playlist><trackList><track><location>&h;</location></track>"
       "</trackList></playlist>\n";
   const std::string kDtdRefused = "document type declaration (DTD)";
-  const std::string kTooLarge = "needs more than 2 MiB to read";
+  const std::string kTooLarge = "too large to read";
   struct Case {
     const char* what;
     std::string playlist;
     uint64_t line;
     std::string says;  // part of the description, when both readers agree
+    bool undeclared_entity = false;
   } cases[] = {
       {"billion laughs", kLaughs, 2, kDtdRefused},
       {"an external entity",
@@ -173,8 +174,13 @@ TEST_P(XspfParserTest, BadDocumentsAreNumberedErrorsNamingThePlace) {
        "<playlist/>",
        1, kDtdRefused},
       {"an undeclared entity",
-       Playlist("<track><location>&nothing;</location></track>\n"), 5, ""},
+       Playlist("<track><location>&nothing;</location></track>\n"), 5, "",
+       true},
       {"a tag not closed", Playlist("<track><location>a</track>\n"), 5, ""},
+      {"a comment cut short", "<playlist>\n<!-- abc", 2, ""},
+      {"a CDATA section cut short", "<playlist>\n<![CDATA[ abc", 2, ""},
+      {"a comment of a megabyte, cut short",
+       "<playlist>\n<!--" + std::string(1024 * 1024, 'x'), 2, ""},
       {"a document cut short",
        "<playlist xmlns=\"http://xspf.org/ns/0/\">\n<trackList>\n<track>",
        3, ""},
@@ -197,6 +203,8 @@ TEST_P(XspfParserTest, BadDocumentsAreNumberedErrorsNamingThePlace) {
        2, kTooLarge},
   };
   for (const Case& c : cases) {
+    if (c.undeclared_entity && !GetParam().refuses_undeclared_entities)
+      continue;
     SCOPED_TRACE(c.what);
     try {
       Songs(*xml_, c.playlist, 64 * 1024);

@@ -17,6 +17,9 @@ namespace veltrane {
 struct XmlReaderMaker {
   std::string name;
   std::function<std::unique_ptr<XmlReaderFactory>()> make;
+  // False for a reader that takes a reference to an entity no DTD declares
+  // for text rather than refusing the document.
+  bool refuses_undeclared_entities = true;
 };
 
 inline void PrintTo(const XmlReaderMaker& maker, std::ostream* out) {

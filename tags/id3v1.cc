@@ -44,9 +44,13 @@ std::string_view TrimField(std::string_view field) {
   return field.substr(0, length);
 }
 
-std::string ToUtf8(std::string_view field, const TextConventions& text) {
-  if (IsAscii(field)) return std::string(field);
-  return text.ToUtf8(field);
+void Fill(std::string_view field, const TextConventions& text,
+          std::string* into) {
+  if (!into->empty()) return;
+  if (IsAscii(field))
+    into->assign(field);
+  else
+    *into = text.ToUtf8(field);
 }
 
 }  // namespace
@@ -63,12 +67,11 @@ std::optional<Id3v1Fields> ParseId3v1(std::string_view tag) {
   return fields;
 }
 
-SongTags Id3v1SongTags(const Id3v1Fields& fields, const TextConventions& text) {
-  SongTags tags;
-  tags.artist = ToUtf8(fields.artist, text);
-  tags.title = ToUtf8(fields.title, text);
-  tags.album = ToUtf8(fields.album, text);
-  return tags;
+void FillMissingFromId3v1(const Id3v1Fields& fields,
+                          const TextConventions& text, SongTags* tags) {
+  Fill(fields.artist, text, &tags->artist);
+  Fill(fields.title, text, &tags->title);
+  Fill(fields.album, text, &tags->album);
 }
 
 }  // namespace veltrane

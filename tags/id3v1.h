@@ -31,9 +31,10 @@ struct Id3v1Fields {
 // "TAG".
 std::optional<Id3v1Fields> ParseId3v1(std::string_view tag);
 
-// Artist, title and album converted as `text` reads the system's 8-bit
-// text.
-SongTags Id3v1SongTags(const Id3v1Fields& fields, const TextConventions& text);
+// Fills the empty artist, title and album of `tags` from `fields`,
+// converted as `text` reads the system's 8-bit text.
+void FillMissingFromId3v1(const Id3v1Fields& fields,
+                          const TextConventions& text, SongTags* tags);
 
 }  // namespace veltrane
 

@@ -42,11 +42,18 @@ TEST(Id3v1Test, ConvertsTextAsTheSystemReadsIt) {
   std::optional<Id3v1Fields> fields = ParseId3v1(tag);
   ASSERT_TRUE(fields);
   FixedTextConventions text;  // UTF-8 as it is, else Windows-1252
-  SongTags tags = Id3v1SongTags(*fields, text);
+  SongTags tags;
+  FillMissingFromId3v1(*fields, text, &tags);
   EXPECT_EQ(tags.title, "Caf\u00E9");
   EXPECT_EQ(tags.artist, "Jiří");
   EXPECT_EQ(tags.album, "Plain");
   EXPECT_FALSE(tags.seconds);
+
+  SongTags richer;
+  richer.title = "Richer";
+  FillMissingFromId3v1(*fields, text, &richer);
+  EXPECT_EQ(richer.title, "Richer");
+  EXPECT_EQ(richer.album, "Plain");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/text_encoding.h"
 #include "tags/byte_order.h"
 #include "tags/tag_text.h"
 
@@ -29,6 +30,9 @@ constexpr uint16_t kDataLength24 = 0x0001;
 // What a walk through the frames reads at once: the text frames that
 // follow a picture mostly fit in one such read.
 constexpr size_t kChunkSize = 4096;
+// A text frame larger than this holds no title: it is passed over rather
+// than read.
+constexpr uint64_t kMaxTextFrame = 1024 * 1024;
 
 struct TagHeader {
   uint8_t version;
@@ -213,8 +217,12 @@ void DecodeText(std::string_view body, std::string* field) {
     while (!body.empty()) {
       size_t end = std::min(body.find('\0'), body.size());
       std::string_view value = body.substr(0, end);
-      AddValue(encoding == 0 ? Latin1ToUtf8(value) : SanitisedUtf8(value),
-               field);
+      // Most texts are ASCII, which both encodings keep as it is.
+      if (IsAscii(value))
+        AddValue(std::string(value), field);
+      else
+        AddValue(encoding == 0 ? Latin1ToUtf8(value) : SanitisedUtf8(value),
+                 field);
       body.remove_prefix(std::min(end + 1, body.size()));
     }
   } else if (encoding == 1 || encoding == 2) {  // UTF-16 with BOM, UTF-16BE
@@ -319,7 +327,7 @@ void ReadFrames(TagStream& stream, const TagHeader& header, Id3v2Tag* tag) {
                           : BigEndian32(frame_header, 4);
     }
     if (!stream.MayHold(size)) return;
-    if (field == nullptr || !field->empty()) {
+    if (field == nullptr || !field->empty() || size > kMaxTextFrame) {
       if (!stream.Skip(size)) return;
       continue;
     }

@@ -316,6 +316,10 @@ TEST(Id3v2Test, SurvivesBrokenSizesAndTruncation) {
        Id3v2TagBytes(3, title + "ti!2" + artist.substr(4)), "Title", ""},
       {"zero-size frame", Id3v2TagBytes(3, Id3v2Frame(3, "TIT2", "") + artist),
        "", "Artist"},
+      {"text frame too large to be a title",
+       Id3v2TagBytes(3, Id3v2TextFrame(3, "TIT2", std::string(1 << 20, 't')) +
+                            artist),
+       "", "Artist"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -92,14 +92,13 @@ SongTags ReadSongTags(SongBytes& bytes, const TextConventions& text) {
   // The rest keep their tags at the end, as MP3 does: the ID3v2 tag's
   // fields first, then the APE tag's, then ID3v1's.
   SongTags tags = std::move(leading.tags);
-  TailTags tail = ReadTailTags(views, start, text);
-  FillMissing(tail.tags, &tags);
+  const uint64_t audio_end = ReadTailTags(views, start, text, &tags);
   UseAlbumArtistAsArtist(leading.album_artist, &tags);
   if (IsApeFamilyStream(head)) {
     tags.seconds = ApeFamilySeconds(head);
   } else {
     tags.seconds = MpegAudioSeconds(
-        views, start, tail.audio_end,
+        views, start, audio_end,
         start > 0 ? kFrameSearchAfterTag : kFrameSearchWithoutTag);
   }
   return tags;

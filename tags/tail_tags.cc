@@ -36,9 +36,8 @@ uint64_t Lyrics3Size(SongViews& views, uint64_t end, uint64_t lower_bound) {
 
 }  // namespace
 
-TailTags ReadTailTags(SongViews& views, uint64_t audio_start,
-                      const TextConventions& text) {
-  TailTags tail;
+uint64_t ReadTailTags(SongViews& views, uint64_t audio_start,
+                      const TextConventions& text, SongTags* tags) {
   uint64_t end = views.size();
   if (audio_start > end) audio_start = end;
 
@@ -49,12 +48,11 @@ TailTags ReadTailTags(SongViews& views, uint64_t audio_start,
   }
   end -= Lyrics3Size(views, end, audio_start);
   if (std::optional<ApeTag> ape = ReadApeTag(views, end, audio_start, text)) {
-    tail.tags = std::move(ape->tags);
+    FillMissing(ape->tags, tags);
     end = ape->start;
   }
-  if (id3v1) FillMissing(Id3v1SongTags(*id3v1, text), &tail.tags);
-  tail.audio_end = end;
-  return tail;
+  if (id3v1) FillMissingFromId3v1(*id3v1, text, tags);
+  return end;
 }
 
 }  // namespace veltrane

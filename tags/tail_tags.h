@@ -11,17 +11,13 @@
 
 namespace veltrane {
 
-struct TailTags {
-  // The APE tag's fields, then the ID3v1 tag's where the APE tag has none.
-  SongTags tags;
-  // Where the first of them begins: the end of the audio. The file's size
-  // when it has none.
-  uint64_t audio_end = 0;
-};
-
-// The tags at the end of the file that lie wholly after `audio_start`.
-TailTags ReadTailTags(SongViews& views, uint64_t audio_start,
-                      const TextConventions& text);
+// Fills the fields that `tags` lacks (read from a richer tag before) from
+// the tags at the end of the file that lie wholly after `audio_start`: the
+// APE tag's, then the ID3v1 tag's. Fields `tags` has are not converted.
+// Returns where the first of those tags begins: the end of the audio, the
+// file's size when it has none.
+uint64_t ReadTailTags(SongViews& views, uint64_t audio_start,
+                      const TextConventions& text, SongTags* tags);
 
 }  // namespace veltrane
 

@@ -10,11 +10,18 @@
 namespace veltrane {
 namespace {
 
-TailTags ReadTail(std::string_view file, uint64_t audio_start = 0) {
+struct Tail {
+  SongTags tags;
+  uint64_t audio_end;
+};
+
+Tail ReadTail(std::string_view file, uint64_t audio_start = 0) {
   MemorySongBytes bytes(file);
   SongViews views(bytes);
   FixedTextConventions text;
-  return ReadTailTags(views, audio_start, text);
+  Tail tail;
+  tail.audio_end = ReadTailTags(views, audio_start, text, &tail.tags);
+  return tail;
 }
 
 TEST(TailTagsTest, ApeFieldsComeFirstThenId3v1Fields) {
@@ -43,7 +50,7 @@ TEST(TailTagsTest, ApeFieldsComeFirstThenId3v1Fields) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    TailTags tail = ReadTail(audio + c.tail);
+    Tail tail = ReadTail(audio + c.tail);
     EXPECT_EQ(tail.tags.title, c.title);
     EXPECT_EQ(tail.tags.artist, c.artist);
     EXPECT_EQ(tail.tags.album, c.artist.empty() ? "" : "Album");
@@ -51,9 +58,24 @@ TEST(TailTagsTest, ApeFieldsComeFirstThenId3v1Fields) {
   }
 }
 
+TEST(TailTagsTest, KeepsTheFieldsOfARicherTag) {
+  const std::string file =
+      ApeTagBytes(ApeItem("Title", "APE") + ApeItem("Album", "APE"), 2) +
+      MakeId3v1Tag("v1", "v1", "v1", "", "", 0);
+  MemorySongBytes bytes(file);
+  SongViews views(bytes);
+  FixedTextConventions text;
+  SongTags tags;
+  tags.title = "ID3v2";
+  ReadTailTags(views, 0, text, &tags);
+  EXPECT_EQ(tags.title, "ID3v2");
+  EXPECT_EQ(tags.album, "APE");
+  EXPECT_EQ(tags.artist, "v1");
+}
+
 TEST(TailTagsTest, TagsLieAfterTheAudioStart) {
   const std::string id3v1 = MakeId3v1Tag("Title", "", "", "", "", 0);
-  TailTags tail = ReadTail(id3v1, 1);
+  Tail tail = ReadTail(id3v1, 1);
   EXPECT_EQ(tail.tags.title, "");
   EXPECT_EQ(tail.audio_end, id3v1.size());
   tail = ReadTail("x", 5);
@@ -68,7 +90,7 @@ TEST(TailTagsTest, BrokenLyricsBlockIsNotSkipped) {
   std::string not_digits = Lyrics3v2("IND00003110");
   not_digits[wrong_size.size() - 12] = 'x';
   for (const std::string& lyrics : {wrong_size, not_digits}) {
-    TailTags tail = ReadTail(ape + lyrics + id3v1);
+    Tail tail = ReadTail(ape + lyrics + id3v1);
     EXPECT_EQ(tail.tags.title, "");
     EXPECT_EQ(tail.audio_end, ape.size() + lyrics.size());
   }

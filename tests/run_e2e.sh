@@ -59,9 +59,10 @@ DISPLAY=:99 "$work/bin/veltrane" --no-open "$lib/playlist.m3u" >/dev/null 2>"$wo
   fail "run without its window module"
 expect_in "$work/err" "window module could not be loaded"
 
-# Not a playlist: silent, status 2, nothing written.
+# Not a playlist: one line naming the kinds read, status 2, nothing written.
 run 2 --no-open "$lib/song.mp3"
-[ -s "$work/err" ] && fail "not a playlist was not silent"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "not a playlist: not one line: $(cat "$work/err")"
+expect_in "$work/err" "song.mp3 is no playlist: Veltrane reads playlists whose names end in .m3u, .m3u8, .pls or .xspf"
 run 2 --no-open /A
 run 2 --bogus-option
 

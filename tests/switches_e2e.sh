@@ -143,12 +143,14 @@ grep -qF "Run-time error 255: Key Doesn't Exist" "$work/err" ||
   fail "/r without the verb: stderr $err"
 expect_no_verb "/r without the verb"
 
-# --- Not switches: they end silently without touching a store -----------------
+# --- Not switches: one line naming the playlists read, no store touched -------
 use_store not-switches
 for tail in /A /R /T; do
   run "$program" "$tail"
   expect_status 2 "$tail"
-  expect_silent "$tail"
+  [ -z "$out" ] || fail "$tail: unexpected stdout: $out"
+  [ "$err" = "veltrane: warning: $tail is no playlist: Veltrane reads playlists whose names end in .m3u, .m3u8, .pls or .xspf" ] ||
+    fail "$tail: stderr $err"
 done
 [ ! -e "$VELTRANE_CLASSES" ] || fail "/A, /R or /T made a store"
 [ ! -e "$XDG_DATA_HOME/applications" ] || fail "/A, /R or /T made desktop files"

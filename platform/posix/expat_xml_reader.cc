@@ -11,6 +11,10 @@ namespace veltrane {
 namespace {
 
 constexpr int kChunkSize = 64 * 1024;
+// All expat may take: the largest node twice over (its bytes, and their
+// copy as attribute values or names), which also bounds the depth of
+// nesting, as every open element keeps its name.
+constexpr size_t kMaxMemory = 2 * XmlReaderFactory::kMaxNodeBytes;
 // Between an element's namespace and its local name in the names expat
 // gives; no namespace may hold it.
 constexpr char kNamespaceSeparator = '\n';
@@ -33,7 +37,7 @@ struct alignas(std::max_align_t) BlockHeader {
 void* Allocate(size_t size) {
   MemoryBudget* budget = current_budget;
   if (budget == nullptr ||
-      size > XmlReaderFactory::kMaxMemory - budget->used)
+      size > kMaxMemory - budget->used)
     return nullptr;
   auto* header =
       static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
@@ -57,7 +61,7 @@ void* Reallocate(void* block, size_t size) {
   MemoryBudget* budget = header->budget;
   size_t old_size = header->size;
   if (size > old_size &&
-      size - old_size > XmlReaderFactory::kMaxMemory - budget->used)
+      size - old_size > kMaxMemory - budget->used)
     return nullptr;
   auto* moved = static_cast<BlockHeader*>(
       std::realloc(header, sizeof(BlockHeader) + size));
@@ -169,10 +173,9 @@ class ExpatXmlReader : public XmlReader {
       error->description = refusal_;
     } else if (code == XML_ERROR_NO_MEMORY) {
       error->description =
-          "it needs more than " +
-          std::to_string(XmlReaderFactory::kMaxMemory / (1024 * 1024)) +
-          " MiB to read: a tag, comment or name too long, or elements "
-          "nested too deep";
+          "it holds a tag, comment or name too large to read, or elements "
+          "nested too deep (more than " +
+          std::to_string(kMaxMemory / 1024) + " KiB)";
     } else {
       error->description = XML_ErrorString(code);
     }

@@ -189,9 +189,10 @@ rm -f "$root/My Lists/my list.htm"
 run 2 "$veltrane"
 expect_in "$root/err" "Usage:"
 
-# Not a playlist: silent, status 2.
+# Not a playlist: one line naming the kinds read, status 2.
 run 2 "$veltrane" "$W\\Music\\Songs\\b.mp3"
-[ -s "$root/err" ] && fail "not a playlist was not silent: $(cat "$root/err")"
+[ "$(wc -l <"$root/err")" -eq 1 ] || fail "not a playlist: not one line: $(cat "$root/err")"
+expect_in "$root/err" "b.mp3 is no playlist: Veltrane reads playlists whose names end in .m3u, .m3u8, .pls or .xspf"
 run 2 "$veltrane" /A
 
 # A missing playlist: the error, status 1, nothing written.
