@@ -86,10 +86,17 @@ withChromium(async (browser) => {
     record("sort by Length, back to playlist order", await timed(page, (
         `() => { const b = document.querySelectorAll("#songs thead button");` +
         ` b[3].click(); b[3].click(); }`)));
-    record("filter: first letter", await timed(page, type("l")));
-    record("filter: a word", await timed(page, type("love")));
-    record("filter: two words", await timed(page, type("love night")));
+    // Words of the generated library's names.
+    const shown = [];
+    for (const [what, text] of [["filter: first letter", "r"],
+                                ["filter: a word", "rain"],
+                                ["filter: two words", "rain hidden"]]) {
+      record(what, await timed(page, type(text)));
+      shown.push(`"${text}": ` + await page.$eval("#status",
+                                                  (s) => s.textContent));
+    }
     record("filter: cleared, every row back", await timed(page, type("")));
+    if (round === 0) console.log(`filter results: ${shown.join(", ")}`);
     await page.close();
   }
   const width = Math.max(...[...results.keys()].map((k) => k.length));
