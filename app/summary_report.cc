@@ -163,7 +163,7 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
   std::unique_ptr<InputFile> file = read_ahead_->Open(path, &error);
   if (file) return file;
   if (error.number == kErrorFileNotFound) {
-    std::string other = text_.OtherPathSpelling(path);
+    std::string other = OtherPathSpelling(path);
     FileError other_error;
     if (!other.empty() && (file = files_.OpenForReading(other, &other_error))) {
       *found_path = std::move(other);
@@ -172,7 +172,7 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
   }
   messages_.Warn("line " + std::to_string(ahead.song.line) +
                  " of the playlist: cannot open " +
-                 PrintableText(PlaylistText(path)) + " (" + error.description +
+                 PrintableText(PathText(path)) + " (" + error.description +
                  "); its row shows \"missing\"");
   return nullptr;
 }
@@ -194,7 +194,7 @@ void SummaryReport::WriteSong(const SongAhead& ahead, PageWriter& page,
       if (bytes.read_failed())
         messages_.Warn("line " + std::to_string(song.line) +
                        " of the playlist: cannot read all of " +
-                       PrintableText(PlaylistText(ahead.location.path)) +
+                       PrintableText(PathText(ahead.location.path)) +
                        " (Device I/O error); its tag cells may be empty");
     } else {
       row.file_state = SongRow::FileState::kMissing;
@@ -240,7 +240,7 @@ void SummaryReport::MakeLink(const SongLocation& location,
   shown_.clear();
   if (!found_path.empty()) {  // a UTF-8 name found for a legacy spelling
     AppendLocalFileUrl(found_path, true);
-    shown_.assign(found_path);
+    shown_ = text_.ToUtf8(found_path);
     return;
   }
   // ASCII, the usual case, is its own UTF-8 in every code page: the path
@@ -249,7 +249,7 @@ void SummaryReport::MakeLink(const SongLocation& location,
   if (ascii)
     shown_.assign(location.path);
   else
-    shown_ = PlaylistText(location.path);
+    shown_ = PathText(location.path);
   switch (location.kind) {
     case SongLocation::kLocalFile:
       AppendLocalFileUrl(location.path, ascii || utf8_playlist_);
@@ -284,6 +284,25 @@ void SummaryReport::AppendLocalFileUrl(std::string_view path,
   }
   link_.append(cached_folder_url_);
   AppendPercentEncoded(path.substr(folder.size()), &link_);
+}
+
+size_t SummaryReport::FolderBytesOf(std::string_view path) const {
+  return path.size() > folder_.size() && path.starts_with(folder_)
+             ? folder_.size()
+             : 0;
+}
+
+std::string SummaryReport::PathText(std::string_view path) const {
+  size_t folder = FolderBytesOf(path);
+  return text_.ToUtf8(path.substr(0, folder)) +
+         PlaylistText(path.substr(folder));
+}
+
+std::string SummaryReport::OtherPathSpelling(std::string_view path) const {
+  size_t folder = FolderBytesOf(path);
+  std::string other = text_.OtherPathSpelling(path.substr(folder));
+  if (other.empty()) return other;
+  return std::string(path.substr(0, folder)) + other;
 }
 
 std::string SummaryReport::PlaylistText(std::string_view text) const {

@@ -360,6 +360,28 @@ TEST_F(SummaryReportTest, FileTagsWinAndThePlaylistFillsWhatTheyLack) {
   EXPECT_EQ(0u, rows[3].find("<tr><td>Radio</td><td>Live</td>")) << rows[3];
 }
 
+TEST_F(SummaryReportTest, AWindows1252PlaylistInAFolderOfAUtf8Name) {
+  // The folder's name is the disk's UTF-8; only the playlist's part of a
+  // song's path is Windows-1252.
+  const std::string folder = "/m\xC3\xBCsik/";
+  files_.AddFile(folder + "Caf\xC3\xA9.mp3", Song(2048, "a", "b", "c"));
+  files_.AddFile(folder + "rock.m3u",
+                 "#EXTINF:1,x\r\nCaf\xE9.mp3\r\n#EXTINF:1,y\r\nN\xE9.mp3\r\n");
+  RunValues values{folder + "rock.m3u", "rock.m3u", folder,
+                   folder + "rock.csv"};
+  report_.WriteSummary(values, {PageStyle::kClassic, PageFormat::kCsv});
+  EXPECT_EQ(
+      "line,artist,title,album,seconds,bytes,file,text_from,path,url\r\n"
+      "2,a,b,c,1,2048,found,tags,/m\xC3\xBCsik/Caf\xC3\xA9.mp3,"
+      "file:///m%C3%BCsik/Caf%C3%A9.mp3\r\n"
+      "4,,y,,1,,missing,playlist,/m\xC3\xBCsik/N\xC3\xA9.mp3,"
+      "file:///m%C3%BCsik/N%E9.mp3\r\n",
+      files_.Contents(folder + "rock.csv"));
+  ASSERT_EQ(1u, messages_.warnings.size());
+  EXPECT_NE(std::string::npos,
+            messages_.warnings[0].find("/m\xC3\xBCsik/N\xC3\xA9.mp3"));
+}
+
 TEST_F(SummaryReportTest, APlaylistInWindows1252FindsItsFilesUnderUtf8Names) {
   files_.AddFile("/music/Caf\xC3\xA9.mp3", Song(2048, "a", "b", "c"));
   std::vector<std::string> rows =
