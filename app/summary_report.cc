@@ -107,11 +107,10 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
   cached_folder_.clear();
 
   PageHeading heading;
-  heading.playlist_name = text_.ToUtf8(values.playlist_name);
-  heading.playlist_path = text_.ToUtf8(values.playlist_path);
-  heading.playlist_url = FileUrl(text_.PathBytesForUrl(values.playlist_path),
-                                 current_folder_, paths_);
-  heading.playlist_folder = text_.ToUtf8(values.playlist_folder);
+  heading.playlist_name = text_.PlaylistTextToUtf8(values.playlist_name);
+  heading.playlist_path = text_.PlaylistTextToUtf8(values.playlist_path);
+  heading.playlist_url = FileUrl(values.playlist_path, current_folder_, paths_);
+  heading.playlist_folder = text_.PlaylistTextToUtf8(values.playlist_folder);
   page.WriteHeading(heading);
 
   std::unique_ptr<ReadAhead> read_ahead =
@@ -151,8 +150,10 @@ bool SummaryReport::ReadSong(PlaylistParser& parser, uint64_t playlist_length,
   if (!found) return false;
   // A byte order mark is known once the first line is read.
   utf8_playlist_ = parser.utf8();
-  ResolveEntry(ahead->song.entry, folder_, absolute_folder_, paths_,
-               &ahead->location);
+  // From here on the entry is a path in the file system's own form.
+  std::string& entry = ahead->song.entry;
+  if (!IsAscii(entry)) entry = text_.PathOfEntry(entry);
+  ResolveEntry(entry, folder_, absolute_folder_, paths_, &ahead->location);
   return true;
 }
 
@@ -172,7 +173,7 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
   }
   messages_.Warn("line " + std::to_string(ahead.song.line) +
                  " of the playlist: cannot open " +
-                 PrintableText(PathText(path)) + " (" + error.description +
+                 PrintableText(LocalPathText(path)) + " (" + error.description +
                  "); its row shows \"missing\"");
   return nullptr;
 }
@@ -194,7 +195,7 @@ void SummaryReport::WriteSong(const SongAhead& ahead, PageWriter& page,
       if (bytes.read_failed())
         messages_.Warn("line " + std::to_string(song.line) +
                        " of the playlist: cannot read all of " +
-                       PrintableText(PathText(ahead.location.path)) +
+                       PrintableText(LocalPathText(ahead.location.path)) +
                        " (Device I/O error); its tag cells may be empty");
     } else {
       row.file_state = SongRow::FileState::kMissing;
@@ -239,35 +240,51 @@ void SummaryReport::MakeLink(const SongLocation& location,
   link_.clear();
   shown_.clear();
   if (!found_path.empty()) {  // a UTF-8 name found for a legacy spelling
-    AppendLocalFileUrl(found_path, true);
-    shown_ = text_.ToUtf8(found_path);
+    AppendLocalFileUrl(found_path);
+    shown_.assign(found_path);
     return;
   }
-  // ASCII, the usual case, is its own UTF-8 in every code page: the path
-  // then goes onto the page without a converted copy.
-  const bool ascii = IsAscii(location.path);
-  if (ascii)
-    shown_.assign(location.path);
-  else
-    shown_ = PathText(location.path);
   switch (location.kind) {
     case SongLocation::kLocalFile:
-      AppendLocalFileUrl(location.path, ascii || utf8_playlist_);
+      AppendLocalFileUrl(location.path);
+      shown_ = LocalPathText(location.path);
       break;
     case SongLocation::kWebUrl:
+      shown_ = PlaylistText(location.path);
       link_ = shown_;
       break;
     case SongLocation::kOtherUrl:
+      shown_ = PlaylistText(location.path);
       break;
   }
 }
 
-void SummaryReport::AppendLocalFileUrl(std::string_view path,
-                                       bool url_bytes_are_path) {
-  if (!url_bytes_are_path) {
-    AppendFileUrl(text_.PathBytesForUrl(path), current_folder_, paths_, &link_);
-    return;
-  }
+size_t SummaryReport::FolderBytesOf(std::string_view path) const {
+  return path.size() > folder_.size() &&
+                 path.substr(0, folder_.size()) == folder_
+             ? folder_.size()
+             : 0;
+}
+
+std::string SummaryReport::LocalPathText(std::string_view path) const {
+  // The playlist's folder came from the command line or a dialog, its
+  // entry from the playlist: each is read in its own encoding.
+  size_t folder = FolderBytesOf(path);
+  if (folder == 0) return PlaylistText(path);
+  return text_.PlaylistTextToUtf8(path.substr(0, folder)) +
+         PlaylistText(path.substr(folder));
+}
+
+std::string SummaryReport::OtherPathSpelling(std::string_view path) const {
+  // Only the playlist's part of the path may be spelled otherwise: the
+  // folder is as the disk has it.
+  size_t folder = FolderBytesOf(path);
+  std::string other = text_.OtherPathSpelling(path.substr(folder));
+  if (other.empty()) return other;
+  return std::string(path.substr(0, folder)) + other;
+}
+
+void SummaryReport::AppendLocalFileUrl(std::string_view path) {
   size_t separator = path.rfind(paths_.separator);
   std::string_view folder =
       path.substr(0, separator == std::string_view::npos ? 0 : separator + 1);
@@ -286,28 +303,10 @@ void SummaryReport::AppendLocalFileUrl(std::string_view path,
   AppendPercentEncoded(path.substr(folder.size()), &link_);
 }
 
-size_t SummaryReport::FolderBytesOf(std::string_view path) const {
-  return path.size() > folder_.size() && path.starts_with(folder_)
-             ? folder_.size()
-             : 0;
-}
-
-std::string SummaryReport::PathText(std::string_view path) const {
-  size_t folder = FolderBytesOf(path);
-  return text_.ToUtf8(path.substr(0, folder)) +
-         PlaylistText(path.substr(folder));
-}
-
-std::string SummaryReport::OtherPathSpelling(std::string_view path) const {
-  size_t folder = FolderBytesOf(path);
-  std::string other = text_.OtherPathSpelling(path.substr(folder));
-  if (other.empty()) return other;
-  return std::string(path.substr(0, folder)) + other;
-}
-
 std::string SummaryReport::PlaylistText(std::string_view text) const {
   if (IsAscii(text)) return std::string(text);
-  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text) : text_.ToUtf8(text);
+  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text)
+                        : text_.PlaylistTextToUtf8(text);
 }
 
 }  // namespace veltrane

@@ -57,20 +57,19 @@ class SummaryReport {
                                       std::string* found_path);
   // Playlist text as UTF-8 for the page.
   std::string PlaylistText(std::string_view text) const;
-  // A relative entry's path is the playlist's folder, as the file system
-  // spells it, followed by the playlist's text: the number of bytes of
-  // that folder at the start of `path`, 0 for any other path.
-  size_t FolderBytesOf(std::string_view path) const;
-  // A song's path as UTF-8 for the page, each part read in its own
-  // encoding.
-  std::string PathText(std::string_view path) const;
-  // The other spelling of a song's path: its playlist part spelled
-  // otherwise, the folder kept; "" when there is none.
-  std::string OtherPathSpelling(std::string_view path) const;
   // Sets link_ and shown_ for a song's location.
   void MakeLink(const SongLocation& location, std::string_view found_path);
-  // The file: URL of a local path whose folder the last song shared.
-  void AppendLocalFileUrl(std::string_view path, bool url_bytes_are_path);
+  // Appends the file: URL of a local path to link_.
+  void AppendLocalFileUrl(std::string_view path);
+  // A relative entry's path is the playlist's folder followed by the
+  // playlist's text: the number of bytes of that folder at the start of
+  // `path`, 0 for any other path.
+  size_t FolderBytesOf(std::string_view path) const;
+  // A local song's path as UTF-8 for the page and the warnings.
+  std::string LocalPathText(std::string_view path) const;
+  // The other spelling of a local song's path: its playlist part spelled
+  // otherwise, the folder kept; "" when there is none.
+  std::string OtherPathSpelling(std::string_view path) const;
 
   FileSystem& files_;
   XmlReaderFactory& xml_;

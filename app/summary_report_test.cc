@@ -276,6 +276,46 @@ TEST_F(SummaryReportTest, ReadsUtf8PlaylistsAsUtf8) {
   EXPECT_TRUE(messages_.warnings.empty());
 }
 
+// An entry in the code page opens the file its text names where paths are
+// UTF-8 (Windows), and the file its bytes spell where paths are bytes
+// (Linux); either way the page shows the text and links the path opened.
+TEST_F(SummaryReportTest, EntriesOpenInTheFileSystemsOwnForm) {
+  struct Case {
+    bool utf8_paths;
+    std::string file;
+    std::string link;
+  } cases[] = {
+      {true, "/music/Caf\xC3\xA9.mp3", "file:///music/Caf%C3%A9.mp3"},
+      {false, "/music/Caf\xE9.mp3", "file:///music/Caf%E9.mp3"},
+  };
+  for (const Case& c : cases) {
+    VirtualFileSystem files;
+    files.AddFile(c.file, Song(1024, "a", "b", "c"));
+    files.AddFile("/music/\xCE\xB1\xF0\x9F\x8E\xB5.mp3",
+                  Song(2048, "d", "e", "f"));
+    files.AddFile("/music/rock.m3u",
+                  "#EXTINF:1,x\r\nCaf\xE9.mp3\r\n"
+                  "#EXTINF:1,y\r\n\xCE\xB1\xF0\x9F\x8E\xB5.mp3\r\n");
+    text_.utf8_paths = c.utf8_paths;
+    SummaryReport report{files, xml_, text_, kPosixPaths, progress_,
+                         messages_};
+    report.WriteSummary(
+        {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
+    std::vector<std::string> rows =
+        Rows(Lines(files.Contents("/music/rock.htm")));
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_NE(std::string::npos,
+              rows[0].find("<a href=\"" + c.link +
+                           "\">/music/Caf\xC3\xA9.mp3</a>"))
+        << rows[0];
+    EXPECT_NE(std::string::npos,
+              rows[1].find("<a href=\"file:///music/%CE%B1%F0%9F%8E%B5.mp3\">"
+                           "/music/\xCE\xB1\xF0\x9F\x8E\xB5.mp3</a>"))
+        << rows[1];
+    EXPECT_TRUE(messages_.warnings.empty()) << messages_.warnings[0];
+  }
+}
+
 TEST_F(SummaryReportTest, ReplacesAnExistingSummary) {
   files_.AddFile("/music/rock.htm", "old page");
   Summarise("");

@@ -24,6 +24,7 @@
 #include "platform/posix/threaded_desktop.h"
 #include "platform/posix/window_process.h"
 #include "platform/posix/xdg_page_opener.h"
+#include "shell/context_menu_switches.h"
 
 namespace {
 
@@ -152,6 +153,11 @@ int main(int argc, char** argv) {
     veltrane::XdgPageOpener xdg_opener;
     veltrane::NoPageOpener no_opener;
     veltrane::DesktopEntryNotifier notifier(registry, messages);
+    // After the package is removed, the user's entries run nothing.
+    veltrane::ContextMenuSwitch which;
+    std::string missing = veltrane::MissingEntryProgram();
+    if (!missing.empty() && !veltrane::ParseContextMenuSwitch(tail, &which))
+      messages.Warn(veltrane::MissingEntryProgramNotice(missing));
     veltrane::Platform platform{
         files,
         xml,

@@ -22,6 +22,10 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
 export VELTRANE_CLASSES=$work/classes.sqlite XDG_DATA_HOME=$work/data
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# No platform theme, so the file dialogs are Qt's own, which the keystrokes
+# below answer, and not the desktop's chooser.
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION \
+  KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -217,6 +221,31 @@ else
   # No printer installed: the dialogs say so and fail, as on Windows.
   check_dialog print "Print" Return 1 "Confirmed=0"
   check_dialog printsetup "Page Setup" Return 1 "Confirmed=0"
+fi
+
+# --- The desktop's own file chooser, where the platform theme offers one ---
+# Qt's GTK theme shows GTK's chooser; the record comes back as from Qt's.
+if compgen -G "/usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so" >/dev/null; then
+  QT_QPA_PLATFORMTHEME=gtk3 timeout 60 "$build/veltrane_dialog_check" open \
+    >"$work/check" 2>/dev/null &
+  run_pid=$!
+  if id=$(find_window "Check Open"); then
+    xprop -id "$id" WM_WINDOW_ROLE | grep -qF GtkFileChooserDialog ||
+      fail "the GTK theme did not show GTK's chooser"
+    answer "Check Open" ctrl+l
+    type_path "Check Open" "$playlist"
+  else
+    fail "no chooser with the GTK theme"
+  fi
+  finish
+  [ "$status" -eq 0 ] || fail "GTK chooser: exit $status"
+  for line in "OSRPathFile=$playlist" "OSRPath=$work/lib/" \
+    "OSRFile=playlist.m3u" "OSRExtension=m3u"; do
+    grep -qxF "$line" "$work/check" ||
+      fail "GTK chooser: no \"$line\" in $(tr '\n' ' ' <"$work/check")"
+  done
+else
+  echo "note: Qt's GTK theme is not installed, the chooser case is left out"
 fi
 
 # --- No usable display: the terminal stand-ins, no crash, no hang ---------

@@ -89,7 +89,9 @@ expect_verb() {
   desktop-file-validate "$entry" || fail "$2: desktop entry is not valid"
   grep -qxF "Exec=\"$1\" %f" "$entry" ||
     fail "$2: Exec line is $(grep '^Exec=' "$entry")"
-  grep -qxF "MimeType=audio/x-mpegurl;audio/mpegurl;" "$entry" ||
+  local types="audio/x-mpegurl;audio/mpegurl;application/vnd.apple.mpegurl;"
+  types+="audio/x-scpls;application/xspf+xml;"
+  grep -qxF "MimeType=$types" "$entry" ||
     fail "$2: MimeType line is $(grep '^MimeType=' "$entry")"
   if command -v update-desktop-database >/dev/null; then
     grep -q '^audio/x-mpegurl=.*veltrane-generate-playlist.desktop' \

@@ -37,9 +37,14 @@ std::string PosixTextConventions::ToUtf8(std::string_view native) const {
   return Utf8OrWindows1252ToUtf8(native);
 }
 
-std::string PosixTextConventions::PathBytesForUrl(
-    std::string_view native_path) const {
-  return std::string(native_path);
+std::string PosixTextConventions::PlaylistTextToUtf8(
+    std::string_view text) const {
+  return Utf8OrWindows1252ToUtf8(text);
+}
+
+// File names are bytes: an entry names the file its bytes spell.
+std::string PosixTextConventions::PathOfEntry(std::string_view entry) const {
+  return std::string(entry);
 }
 
 // A playlist made on Windows names its files in Windows-1252; copied to

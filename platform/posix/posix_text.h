@@ -22,7 +22,8 @@ class PosixTextConventions : public TextConventions {
   PosixTextConventions& operator=(const PosixTextConventions&) = delete;
 
   std::string ToUtf8(std::string_view native) const override;
-  std::string PathBytesForUrl(std::string_view native_path) const override;
+  std::string PlaylistTextToUtf8(std::string_view text) const override;
+  std::string PathOfEntry(std::string_view entry) const override;
   std::string OtherPathSpelling(std::string_view path) const override;
   std::string ThousandsSeparator() const override;
   std::string TimeStamp() const override;

@@ -15,9 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 wine_exec=$here/../../scripts/wine-exec.sh
 build=$(cd "$1" && pwd)
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
 # The test's own corner of drive C:, made afresh.
 "$wine_exec" cmd /c ver >/dev/null 2>&1 || { echo "no Wine prefix"; exit 1; }
 root=$WINEPREFIX/drive_c/veltrane-e2e
@@ -30,50 +27,9 @@ cp "$build/platform/win32/test_programs/record_open.exe" \
   "$build/platform/win32/test_programs/shell_verb.exe" "$root/tools/"
 veltrane="$W\\Program Files\\Veltrane\\Veltrane.exe"
 opened=$root/tools/opened.txt
+# shellcheck source=platform/win32/e2e_common.sh
+. "$here/e2e_common.sh"
 
-# run EXPECTED_STATUS PROGRAM ARGS...: under Wine, keeps stdout and stderr.
-run() {
-  local expected=$1; shift
-  "$wine_exec" "$@" >"$root/out" 2>"$root/err" </dev/null
-  local status=$?
-  [ $status -eq "$expected" ] ||
-    fail "$* exited $status, not $expected: $(cat "$root/err")"
-}
-expect_in() {  # FILE TEXT
-  grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"
-}
-reg_value() {  # KEY: the default value as reg.exe shows it, or nothing
-  "$wine_exec" reg query "$1" /ve 2>/dev/null | tr -d '\r' |
-    sed -n 's/^ *(Default) *REG_SZ *//p'
-}
-reg_add() {  # KEY VALUE
-  # Wine's reg.exe has been seen to fail once on a fresh prefix for no
-  # reason of the test's; a second try tells that apart from a real fault.
-  "$wine_exec" reg add "$1" /ve /d "$2" /f >/dev/null 2>"$root/reg.err" ||
-    "$wine_exec" reg add "$1" /ve /d "$2" /f >/dev/null 2>>"$root/reg.err" ||
-    fail "reg add $1: $(tr -d '\r' <"$root/reg.err")"
-}
-reg_delete() {  # KEY
-  "$wine_exec" reg delete "$1" /f >/dev/null 2>&1
-}
-wait_for_open() {  # N: until the page's handler has been started N times
-  for _ in $(seq 100); do
-    [ "$(wc -l <"$opened" 2>/dev/null || echo 0)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the page was not opened"
-}
-
-# song FILE SIZE TITLE ARTIST ALBUM: a file of SIZE bytes ending in an
-# ID3v1 tag; with no title, a file without a tag.
-field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
-song() {
-  truncate -s "$2" "$1"
-  [ $# -gt 2 ] || return 0
-  truncate -s $(($2 - 128)) "$1"
-  { printf TAG; field "$3" 30; field "$4" 30; field "$5" 30; field 2005 4
-    field "" 30; printf '\x11'; } >>"$1"
-}
 song "$root/Music/Lists/sub/a.mp3" 3456789 'Song <A>' 'Art & Co' 'Alb"um'
 song "$root/Music/Songs/b.mp3" 1572864
 song "$root/Music/Songs/c d.mp3" 2560 $'Caf\xe9' 'Cee' ''
@@ -131,8 +87,7 @@ expect_in "$page" '<tr><th>Totals:</th><th>6 songs</th><th></th><th>1:13:46</th>
 grep -q $'\r$' "$page" || fail "page lines do not end in CR LF"
 expect_in "$root/err" 'line 11 of the playlist: cannot open'
 # Handed to the shell's "open", maximised (SW_SHOWMAXIMIZED is 3).
-wait_for_open 1
-expect_in "$opened" "3 \"$W\\Music\\Lists\\mix.htm\""
+wait_for_text "$opened" "3 \"$W\\Music\\Lists\\mix.htm\""
 
 # The same songs through the Linux program give the same rows.
 if [ -x "${VELTRANE_LINUX_BUILD:-}/veltrane" ]; then

@@ -1,5 +1,5 @@
-// FileSystem on the Windows file functions, with paths in the ANSI code
-// page.
+// FileSystem on the wide Windows file functions. Paths are UTF-8; those
+// longer than MAX_PATH are opened through the "\\?\" form (see WidePath).
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_FILE_SYSTEM_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_FILE_SYSTEM_H_
 

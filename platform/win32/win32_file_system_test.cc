@@ -6,9 +6,31 @@
 
 #include "common/run_time_error.h"
 #include "gtest/gtest.h"
+#include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
 namespace {
+
+// Removes a folder with everything in it.
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(WidePath(folder + "*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = Utf8FromWide(found.cFileName);
+      if (name == "." || name == "..") continue;
+      std::string path = folder + name;
+      SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path + "\\");
+      } else {
+        DeleteFileW(WidePath(path).c_str());
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(WidePath(folder).c_str());
+}
 
 // A fresh folder under the temporary folder, removed with its files.
 class Win32FileSystemTest : public ::testing::Test {
@@ -21,27 +43,11 @@ class Win32FileSystemTest : public ::testing::Test {
     ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr)) << folder_;
   }
 
-  void TearDown() override {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder_ + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        std::string path = folder_ + found.cFileName;
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveDirectoryA(path.c_str());
-        } else {
-          DeleteFileA(path.c_str());
-        }
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryA(folder_.c_str());
-  }
+  void TearDown() override { RemoveTree(folder_); }
 
   std::string Put(const std::string& name, const std::string& content) {
     std::string path = folder_ + name;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
@@ -49,6 +55,21 @@ class Win32FileSystemTest : public ::testing::Test {
               &written, nullptr);
     CloseHandle(file);
     return path;
+  }
+
+  // A folder below the test's folder, made with every folder above it.
+  std::string MakeFolder(const std::string& relative) {
+    std::string path = folder_;
+    size_t start = 0;
+    for (;;) {
+      size_t end = relative.find('\\', start);
+      path += relative.substr(start, end - start) + "\\";
+      EXPECT_TRUE(CreateDirectoryW(WidePath(path).c_str(), nullptr) ||
+                  GetLastError() == ERROR_ALREADY_EXISTS)
+          << path;
+      if (end == std::string::npos) return path.substr(folder_.size());
+      start = end + 1;
+    }
   }
 
   std::string Contents(const std::string& path) {
@@ -65,12 +86,12 @@ class Win32FileSystemTest : public ::testing::Test {
 
   int FilesInFolder() {
     int count = 0;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder_ + "*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(WidePath(folder_ + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     do {
       if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return count;
   }
@@ -121,6 +142,8 @@ TEST_F(Win32FileSystemTest, RefusesWhatIsNoReadableFile) {
       // Devices would block the read.
       {"NUL", 0},
       {"CON", 0},
+      // Not song.mp3: a name does not end at a NUL byte.
+      {folder_ + std::string("song.mp3\0.txt", 13), kErrorBadFileName},
   };
   for (const Case& c : cases) {
     FileError error;
@@ -211,6 +234,44 @@ TEST_F(Win32FileSystemTest, SameFileUnderOtherSpellings) {
   EXPECT_FALSE(files_.IsSameFile(list, other));
   EXPECT_FALSE(files_.IsSameFile(list, folder_ + "Rock.htm"));
   EXPECT_FALSE(files_.IsSameFile(folder_ + "a.htm", folder_ + "a.htm"));
+}
+
+// Names outside the ANSI code page, and paths past MAX_PATH, through every
+// call: a page written beside its target, renamed over it, read, compared
+// and removed.
+TEST_F(Win32FileSystemTest, AnyNameAndAnyLength) {
+  const std::string long_folder =
+      MakeFolder(std::string(120, 'a') + "\\" + std::string(120, 'b'));
+  const std::string names[] = {
+      "\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE.htm",
+      MakeFolder("\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0") +
+          "\xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5.htm",
+      // Names the code page holds, or seems to: each its own file.
+      "Caf\xC3\xA9.htm",
+      "Caf\xC3\x83\xC2\xA9.htm",
+      long_folder + std::string(60, 'c') + " \xF0\x9F\x8E\xB5.htm",
+  };
+  for (const std::string& name : names) {
+    const std::string target = folder_ + name;
+    std::string temporary;
+    FileError error;
+    std::unique_ptr<OutputFile> page =
+        files_.CreateTemporaryBeside(target, &temporary, &error);
+    ASSERT_TRUE(page) << name << ": " << error.description;
+    ASSERT_TRUE(page->Write(name.data(), name.size()));
+    ASSERT_TRUE(page->Close(&error)) << error.description;
+    ASSERT_TRUE(files_.Replace(temporary, target, &error))
+        << name << ": " << error.description;
+    EXPECT_EQ(Contents(target), name);
+    EXPECT_TRUE(files_.IsSameFile(target, target)) << name;
+  }
+  EXPECT_GT(names[4].size() + folder_.size(), 300u);
+  EXPECT_FALSE(files_.IsSameFile(folder_ + names[2], folder_ + names[3]));
+  EXPECT_EQ(Contents(folder_ + names[2]), names[2]);
+  for (const std::string& name : names) {
+    files_.Remove(folder_ + name);
+    EXPECT_EQ(Contents(folder_ + name), "<File not found>") << name;
+  }
 }
 
 TEST_F(Win32FileSystemTest, CurrentFolderEndsInABackslash) {

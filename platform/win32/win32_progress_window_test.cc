@@ -45,6 +45,7 @@ TEST_F(Win32ProgressWindowTest, LayoutAtTheScreensResolution) {
   char caption[64] = "";
   GetWindowTextA(window, caption, sizeof caption);
   EXPECT_STREQ(caption, "Veltrane Progress");
+  EXPECT_TRUE(IsWindowUnicode(window)) << "a window of the wide functions";
   EXPECT_TRUE(IsWindowVisible(window));
 
   LONG style = GetWindowLongA(window, GWL_STYLE);

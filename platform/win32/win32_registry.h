@@ -1,5 +1,5 @@
-// The registry operations on HKEY_CLASSES_ROOT, through advapi32's 8-bit
-// functions.
+// The registry operations on HKEY_CLASSES_ROOT, through advapi32's wide
+// functions: key names and values are UTF-8 on this side.
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_REGISTRY_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_REGISTRY_H_
 
