@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/win32/win32_unicode.h"
+
 namespace veltrane {
 
 std::string ReadUserSetting(const wchar_t* name) {
@@ -24,14 +26,9 @@ std::string ReadUserSetting(const wchar_t* name) {
   } while (result == ERROR_MORE_DATA);
   if (result != ERROR_SUCCESS) return std::string();
   // RegGetValueW ends the text with a NUL, counted in `size`.
-  int length = static_cast<int>(size / sizeof(wchar_t)) - 1;
-  if (length <= 0) return std::string();
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, value.data(), length, nullptr,
-                                  0, nullptr, nullptr);
-  std::string text(bytes, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, value.data(), length, text.data(), bytes,
-                      nullptr, nullptr);
-  return text;
+  size_t length = size / sizeof(wchar_t);
+  if (length > 0) --length;
+  return Utf8FromWide(std::wstring_view(value.data(), length));
 }
 
 }  // namespace veltrane
