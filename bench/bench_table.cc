@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
   std::printf("\nTargets at %ld songs:\n", last.songs);
   std::printf("  Veltrane / floor     %.2fx   (at most 1.3x)  %s\n", floor_ratio,
               Verdict(ok, floor_ratio <= 1.3));
-  std::printf("  TagLib peer / Veltrane %.2fx (at least 3x)   %s\n", peer_ratio,
-              Verdict(peer_ok, peer_ratio >= 3.0));
+  std::printf("  TagLib peer / Veltrane %.2fx (at least 5x)   %s\n", peer_ratio,
+              Verdict(peer_ok, peer_ratio >= 5.0));
   std::printf("  peak RSS             %.1f MiB (under 8 MiB)  %s\n",
               max_rss / 1024.0, Verdict(last.veltrane.ok, max_rss < 8 * 1024));
   std::printf("  RSS growth %ld -> %ld songs: %+.1f MiB; time per song %ld -> "

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # make bench: generates libraries of 1,000, 10,000 and 100,000 songs (once;
-# again when the generator changes), warms the cache, prints the comparison
+# again when the generator changes) of today's formats (MP3 with ID3v2 and
+# a Xing frame, FLAC, Ogg Vorbis, M4A, lengths only in the files, and some
+# ID3v1-only MP3), warms the cache, prints the comparison
 # table and then the micro-benchmarks. When Xvfb is installed the largest
 # run is also timed with the progress window on a virtual display.
 #   run_bench.sh BUILD_DIR
@@ -16,7 +18,8 @@ for songs in "${sizes[@]}"; do
     rm -rf "$library"
     echo "Generating $songs songs in $library"
     "$build/make_library" "$library" --songs "$songs" --seed 2024 \
-      --missing-every 100 --min-size 2048 --max-size 65536 >/dev/null
+      --missing-every 100 --min-size 2048 --max-size 65536 \
+      --formats mixed >/dev/null
     touch "$stamp"
   fi
   # Warm cache: every inode and every tag read once before timing.

@@ -12,6 +12,7 @@ packages=(
   xdg-utils desktop-file-utils shared-mime-info
   libtag1-dev libexpat1-dev liburing-dev strace
   python3 python3-mutagen ffmpeg lame flac vorbis-tools opus-tools wavpack
+  musepack-tools
 )
 
 missing=()

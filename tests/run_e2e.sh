@@ -37,8 +37,16 @@ expect_in "$page" '<title>Playlist summary for playlist.m3u</title>'
 expect_in "$page" "<h1><a href=\"file://$lib/playlist.m3u\">$lib/playlist.m3u</a></h1>"
 expect_in "$page" '</html>'
 rows=$(grep -c '^<tr><td' "$page")
-entries=$(grep -c '^#EXTINF' "$lib/playlist.m3u")
+# Every line that is not a "#" line is an entry, with "#EXTINF" or without.
+entries=$(grep -vc '^#' "$lib/playlist.m3u")
 [ "$rows" -eq "$entries" ] || fail "$rows rows for $entries entries"
+# Tags and lengths that only the files give: ID3v2.4 in UTF-8, several
+# artists, FLAC on an entry line without "#EXTINF".
+for cell in 坂本龍一 戦場のメリークリスマス 4:41 \
+            'Daft Punk; Pharrell Williams; Nile Rodgers' 6:09 \
+            'Yann Tiersen' 2:20; do
+  expect_in "$page" ">$cell</td>"
+done
 grep -q $'\r$' "$page" || fail "page lines do not end in CR LF"
 grep -q 'missing' "$work/err" || fail "no warning for a missing song"
 
