@@ -32,6 +32,7 @@ class RunTimeError : public std::runtime_error {
 enum RunTimeErrorNumber {
   kErrorBadFileName = 52,
   kErrorFileNotFound = 53,
+  kErrorTooManyFiles = 67,
   kErrorPermissionDenied = 70,
   kErrorPathFileAccess = 75,
   kErrorPathNotFound = 76,

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,14 @@
 #include "common/run_time_error.h"
 #include "platform/posix/posix_read_ahead.h"
 #include "platform/posix/spare_thread.h"
+#include "platform/posix/uring_read_ahead.h"
 
 namespace veltrane {
 namespace {
+
+// The pool that reads ahead where io_uring cannot: enough threads to keep
+// a disk busy while each waits for its read, few enough to cost little.
+constexpr size_t kReadAheadThreads = 8;
 
 class PosixInputFile : public InputFile {
  public:
@@ -140,6 +146,16 @@ FileError FileErrorFromErrno(int error_number) {
       return {61, "Disk full"};
     case ENAMETOOLONG:
       return {kErrorBadFileName, "Bad file name or number"};
+    // A folder, or not a regular file (a socket, a device without driver).
+    case EISDIR:
+      return {kErrorPathFileAccess, "Path/File access error (a folder)"};
+    case ENXIO:
+    case ENODEV:
+      return {kErrorPathFileAccess,
+              "Path/File access error (not a regular file)"};
+    case EMFILE:
+    case ENFILE:
+      return {kErrorTooManyFiles, "Too many files"};
     default:
       return {kErrorPathFileAccess,
               std::string("Path/File access error (") + strerror(error_number) +
@@ -163,12 +179,14 @@ int OpenRegularFile(const std::string& path, uint64_t* size,
     return -1;
   }
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    bool folder = S_ISDIR(info.st_mode);
+  if (fstat(fd, &info) != 0) {
+    *error = FileErrorFromErrno(errno);
     close(fd);
-    *error = {kErrorPathFileAccess, folder ? "Path/File access error (a folder)"
-                                           : "Path/File access error (not a "
-                                             "regular file)"};
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    *error = FileErrorFromErrno(S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
     return -1;
   }
   // O_NONBLOCK stays: it has no effect on a regular file, and clearing it
@@ -191,15 +209,58 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
   return MakeInputFile(fd, size, {}, {});
 }
 
-PosixFileSystem::PosixFileSystem()
-    : read_ahead_thread_(std::make_unique<SpareThread>()) {}
+ReadAheadEngine ChooseReadAheadEngine(std::string* description) {
+  const std::string threads =
+      std::to_string(kReadAheadThreads) + " threads read ahead";
+  const char* choice = getenv("VELTRANE_IO");
+  if (choice && std::strcmp(choice, "threads") == 0) {
+    *description = threads + " (VELTRANE_IO=threads)";
+    return ReadAheadEngine::kThreads;
+  }
+  int error_number = 0;
+  if (!UringReadAhead::Available(&error_number)) {
+    *description = threads + " (io_uring: " + strerror(error_number) + ")";
+    return ReadAheadEngine::kThreads;
+  }
+  *description = "io_uring reads ahead, " +
+                 std::to_string(ReadAhead::kMaxExpected) + " songs in flight";
+  return ReadAheadEngine::kUring;
+}
+
+PosixFileSystem::PosixFileSystem() {
+  engine_ = ChooseReadAheadEngine(&engine_description_);
+  const size_t threads =
+      engine_ == ReadAheadEngine::kUring ? 1 : kReadAheadThreads;
+  for (size_t i = 0; i < threads; ++i)
+    read_ahead_threads_.push_back(std::make_unique<SpareThread>());
+}
 
 PosixFileSystem::~PosixFileSystem() = default;
 
 std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t head_size,
                                                           size_t tail_size) {
-  return std::make_unique<PosixReadAhead>(head_size, tail_size,
-                                          *read_ahead_thread_);
+  const bool debug = getenv("VELTRANE_DEBUG") != nullptr;
+  std::vector<SpareThread*> helpers;
+  for (const std::unique_ptr<SpareThread>& thread : read_ahead_threads_)
+    helpers.push_back(thread.get());
+  if (engine_ == ReadAheadEngine::kUring) {
+    int error_number = 0;
+    std::unique_ptr<ReadAhead> read_ahead = UringReadAhead::Start(
+        head_size, tail_size, ReadAhead::kMaxExpected, *helpers.front(),
+        &error_number);
+    if (read_ahead) {
+      if (debug) std::fprintf(stderr, "veltrane: %s\n", engine_description_.c_str());
+      return read_ahead;
+    }
+    // Refused now though it worked at the start (out of descriptors or
+    // locked memory): the ring's thread reads ahead alone.
+    if (debug)
+      std::fprintf(stderr, "veltrane: one thread reads ahead (io_uring: %s)\n",
+                   strerror(error_number));
+  } else if (debug) {
+    std::fprintf(stderr, "veltrane: %s\n", engine_description_.c_str());
+  }
+  return std::make_unique<PosixReadAhead>(head_size, tail_size, helpers);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateTemporaryBeside(
