@@ -25,37 +25,12 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/temporary_folder_for_test.h"
 #include "platform/posix/uring_read_ahead.h"
+#include "platform/read_ahead_for_test.h"
 #include "platform/test_doubles.h"
 #include "tools/library_generator.h"
 
 namespace veltrane {
 namespace {
-
-// What a reader can learn from a file: its size, its first and last bytes,
-// a read past its end and all of it read in order; or the open's error.
-std::string Describe(std::unique_ptr<InputFile> file, const FileError& error) {
-  if (!file)
-    return "error " + std::to_string(error.number) + " " + error.description;
-  std::string text = "size " + std::to_string(file->Size());
-  uint64_t size = file->Size();
-  for (uint64_t length : {uint64_t{128}, uint64_t{10}, uint64_t{1}}) {
-    if (length > size) continue;
-    std::string head(length, '\0'), tail(length, '\0');
-    bool head_read = file->ReadAt(0, head.data(), length);
-    bool tail_read = file->ReadAt(size - length, tail.data(), length);
-    text += " head " + std::to_string(head_read) + head + " tail " +
-            std::to_string(tail_read) + tail;
-  }
-  char past[2];
-  text += " past end " + std::to_string(file->ReadAt(size, past, 1)) +
-          std::to_string(file->ReadAt(size + 5, past, 1)) +
-          std::to_string(size > 0 && file->ReadAt(size - 1, past, 2));
-  std::string all;
-  char buffer[100];
-  for (long long count; (count = file->Read(buffer, sizeof buffer)) > 0;)
-    all.append(buffer, static_cast<size_t>(count));
-  return text + " all " + all;
-}
 
 int OpenDescriptors() {
   int count = 0;
@@ -188,10 +163,7 @@ TEST_P(ReadAheadTest, EachFileAsOpenForReadingGivesIt) {
         read_ahead->Expect(paths_[expected % paths_.size()]);
       const std::string& path = paths_[song % paths_.size()];
       SCOPED_TRACE(path);
-      FileError error, direct_error;
-      std::string got = Describe(read_ahead->Open(path, &error), error);
-      EXPECT_EQ(got, Describe(files_.OpenForReading(path, &direct_error),
-                              direct_error));
+      EXPECT_EQ(DescribeOpen(*read_ahead, path), DescribeOpen(files_, path));
     }
   }
 }
@@ -204,10 +176,7 @@ TEST_P(ReadAheadTest, ASecondReadAheadWorksWithoutTheBusyHelpers) {
     for (const std::string& path : paths_) read_ahead->Expect(path);
     for (const std::string& path : paths_) {
       SCOPED_TRACE(path);
-      FileError error, direct_error;
-      EXPECT_EQ(Describe(read_ahead->Open(path, &error), error),
-                Describe(files_.OpenForReading(path, &direct_error),
-                         direct_error));
+      EXPECT_EQ(DescribeOpen(*read_ahead, path), DescribeOpen(files_, path));
     }
   }
 }
@@ -368,7 +337,7 @@ int ReadAsAnotherUser(const std::vector<std::string>& paths) {
 
 // Root may read any file: the unreadable song is tried as another user.
 TEST(ReadAheadAsAUserTest, AnUnreadableSongIsRefusedAsOpenForReadingDoes) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   TemporaryFolder folder;
   chmod(folder.path().c_str(), 0755);
   WriteWholeFile(folder / "open.mp3", "song");

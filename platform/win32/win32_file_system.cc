@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_read_ahead.h"
 
 namespace veltrane {
 
@@ -138,6 +139,14 @@ std::string Hex(unsigned long long value) {
 }
 
 }  // namespace
+
+std::unique_ptr<ReadAhead> Win32FileSystem::StartReadAhead(size_t head_size,
+                                                           size_t tail_size) {
+  // Enough to keep a disk's queue busy while each waits for its read.
+  constexpr size_t kReadAheadThreads = 4;
+  return std::make_unique<Win32ReadAhead>(*this, head_size, tail_size,
+                                          kReadAheadThreads);
+}
 
 std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
     const std::string& path, FileError* error) {

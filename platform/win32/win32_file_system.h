@@ -14,6 +14,9 @@ class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             FileError* error) override;
+  // A few threads open the songs ahead (Win32ReadAhead).
+  std::unique_ptr<ReadAhead> StartReadAhead(size_t head_size,
+                                            size_t tail_size) override;
   std::unique_ptr<OutputFile> CreateTemporaryBeside(const std::string& target,
                                                     std::string* temporary_path,
                                                     FileError* error) override;
