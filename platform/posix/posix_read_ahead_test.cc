@@ -307,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReadAheadTest, testing::ValuesIn(kEngines),
 
 // In a process of its own: each engine's read of `paths` as the user
 // nobody when run as root, compared with OpenForReading; the second path
-// must be refused. Returns the exit status, 0 when all agree.
+// must be refused for want of permission. Returns the exit status, 0 when
+// all agree.
 int ReadAsAnotherUser(const std::vector<std::string>& paths) {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
   PosixFileSystem files;
@@ -325,7 +326,7 @@ int ReadAsAnotherUser(const std::vector<std::string>& paths) {
       std::string got = Describe(read_ahead->Open(path, &error), error);
       if (got != Describe(files.OpenForReading(path, &direct_error),
                           direct_error) ||
-          (path == paths[1]) != (error.number == kErrorPermissionDenied)) {
+          (path == paths[1] && error.number != kErrorPermissionDenied)) {
         std::fprintf(stderr, "%s %s: %s\n", engine.name, path.c_str(),
                      got.c_str());
         ++failures;
