@@ -39,7 +39,8 @@ inline std::string Describe(std::unique_ptr<InputFile> file,
 }
 
 // Describe() of `path` as `read_ahead` hands it over, the next it expects.
-inline std::string DescribeOpen(ReadAhead& read_ahead, const std::string& path) {
+inline std::string DescribeOpen(ReadAhead& read_ahead,
+                                const std::string& path) {
   FileError error;
   std::unique_ptr<InputFile> file = read_ahead.Open(path, &error);
   return Describe(std::move(file), error);

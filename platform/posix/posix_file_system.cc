@@ -249,7 +249,8 @@ std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t head_size,
         head_size, tail_size, ReadAhead::kMaxExpected, *helpers.front(),
         &error_number);
     if (read_ahead) {
-      if (debug) std::fprintf(stderr, "veltrane: %s\n", engine_description_.c_str());
+      if (debug)
+        std::fprintf(stderr, "veltrane: %s\n", engine_description_.c_str());
       return read_ahead;
     }
     // Refused now though it worked at the start (out of descriptors or

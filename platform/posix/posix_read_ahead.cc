@@ -56,8 +56,7 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
                                                 FileError* error) {
   uint32_t taken = taken_.load(std::memory_order_relaxed);
   Slot& slot = slots_[taken % kSlots];
-  if (taken == expected_.load(std::memory_order_relaxed) ||
-      slot.path != path) {
+  if (taken == expected_.load(std::memory_order_relaxed) || slot.path != path) {
     // Not what was expected: opened here and now.
     uint64_t size = 0;
     int fd = OpenRegularFile(path, &size, error);

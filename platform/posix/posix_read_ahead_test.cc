@@ -82,9 +82,8 @@ struct Engine {
 };
 
 const Engine kEngines[] = {
-    {"Uring1", true, 1},     {"Uring2", true, 2},
-    {"Uring64", true, 64},   {"Threads1", false, 1},
-    {"Threads2", false, 2},  {"Threads8", false, 8},
+    {"Uring1", true, 1},    {"Uring2", true, 2},    {"Uring64", true, 64},
+    {"Threads1", false, 1}, {"Threads2", false, 2}, {"Threads8", false, 8},
 };
 
 // Starts the engine on `helpers`; a ring the kernel refuses skips the test.
@@ -291,9 +290,8 @@ TEST_P(ReadAheadTest, ThePageIsTheOneOpeningEachSongWhenAskedGives) {
                          folder_ / "list.htm"});
     return ReadWholeFile(folder_ / "list.htm");
   };
-  EngineFileSystem when_asked([this] {
-    return std::make_unique<internal::OpenWhenAsked>(files_);
-  });
+  EngineFileSystem when_asked(
+      [this] { return std::make_unique<internal::OpenWhenAsked>(files_); });
   const std::string expected = page(when_asked);
   ASSERT_NE(expected.find("Daft Punk"), std::string::npos);
   EngineFileSystem engine([this] { return Start(4096, 4096); });
@@ -376,7 +374,8 @@ TEST(ReadAheadEngineTest, ARingRefusedForWantOfDescriptorsLeavesTheThreads) {
   ASSERT_NE(read_ahead, nullptr);
   read_ahead->Expect(folder / "song.mp3");
   FileError error;
-  std::unique_ptr<InputFile> file = read_ahead->Open(folder / "song.mp3", &error);
+  std::unique_ptr<InputFile> file =
+      read_ahead->Open(folder / "song.mp3", &error);
   ASSERT_NE(file, nullptr) << error.description;
   EXPECT_EQ(file->Size(), 4u);
 }

@@ -11,7 +11,12 @@ namespace veltrane {
 namespace {
 
 // A request's user data: the slot's index and what the request does.
-enum Request : uint64_t { kOpenRequest, kSizeRequest, kHeadRequest, kTailRequest };
+enum Request : uint64_t {
+  kOpenRequest,
+  kSizeRequest,
+  kHeadRequest,
+  kTailRequest
+};
 constexpr uint64_t UserData(uint32_t index, Request request) {
   return uint64_t{index} << 2 | request;
 }
@@ -29,8 +34,8 @@ bool SetUpRing(io_uring* ring, unsigned depth, int* error_number) {
   }
   io_uring_probe* probe = io_uring_get_probe_ring(ring);
   bool all = probe != nullptr;
-  for (int op : {IORING_OP_OPENAT, IORING_OP_STATX, IORING_OP_READ,
-                 IORING_OP_CLOSE})
+  for (int op :
+       {IORING_OP_OPENAT, IORING_OP_STATX, IORING_OP_READ, IORING_OP_CLOSE})
     all = all && io_uring_opcode_supported(probe, op);
   if (probe) io_uring_free_probe(probe);
   if (!all) {
@@ -66,8 +71,8 @@ std::unique_ptr<UringReadAhead> UringReadAhead::Start(size_t head_size,
     return nullptr;
   read_ahead->has_ring_ = true;
   // An open that misses the cache waits in one of the kernel's workers,
-  // which it starts no more of than four a processor unless told: as many
-  // as there are songs in flight.
+  // of which it starts only a few, by the number of processors, unless
+  // told: as many as there are songs in flight.
   unsigned workers[2] = {read_ahead->depth_, 0};
   io_uring_register_iowq_max_workers(&read_ahead->ring_, workers);
   SpareThread* helpers[] = {&helper};
@@ -129,10 +134,9 @@ bool UringReadAhead::Advance(uint32_t index, int request, int result) {
     }
     case kSizeRequest: {
       if (result < 0 || !S_ISREG(chain.info.stx_mode)) {
-        slot.error = FileErrorFromErrno(result < 0 ? -result
-                                        : S_ISDIR(chain.info.stx_mode)
-                                            ? EISDIR
-                                            : ENXIO);
+        slot.error = FileErrorFromErrno(result < 0                     ? -result
+                                        : S_ISDIR(chain.info.stx_mode) ? EISDIR
+                                                                       : ENXIO);
         CloseLater(slot.fd);
         slot.fd = -1;
         return true;
@@ -201,8 +205,7 @@ void UringReadAhead::Help() {
     // once the results in hand are taken. Anything else is a ring that
     // refuses its own requests while the kernel may still write into the
     // slots: nothing is safe to do.
-    if (result < 0 && result != -EINTR && result != -EAGAIN &&
-        result != -EBUSY)
+    if (result < 0 && result != -EINTR && result != -EAGAIN && result != -EBUSY)
       std::abort();
     unsigned head;
     unsigned seen = 0;

@@ -27,8 +27,7 @@ class UringReadAhead : public PosixReadAhead {
   // off, refused by a filter, out of memory or descriptors). `depth` is
   // at most kMaxExpected.
   static std::unique_ptr<UringReadAhead> Start(size_t head_size,
-                                               size_t tail_size,
-                                               unsigned depth,
+                                               size_t tail_size, unsigned depth,
                                                SpareThread& helper,
                                                int* error_number);
   ~UringReadAhead() override;

@@ -166,8 +166,10 @@ TEST_F(Win32FileSystemTest, ReadAheadGivesEachFileAsOpenForReadingDoes) {
       }
       // One not expected is opened when asked, and the order goes on.
       read_ahead.Expect(paths[0]);
-      EXPECT_EQ(DescribeOpen(read_ahead, paths[1]), DescribeOpen(files_, paths[1]));
-      EXPECT_EQ(DescribeOpen(read_ahead, paths[0]), DescribeOpen(files_, paths[0]));
+      EXPECT_EQ(DescribeOpen(read_ahead, paths[1]),
+                DescribeOpen(files_, paths[1]));
+      EXPECT_EQ(DescribeOpen(read_ahead, paths[0]),
+                DescribeOpen(files_, paths[0]));
     }
   }
   // Files opened ahead and never taken are closed with the read-ahead.

@@ -54,7 +54,8 @@ Win32ReadAhead::Win32ReadAhead(FileSystem& files, size_t head_size,
       tail_size_(tail_size),
       slots_(kMaxExpected) {
   try {
-    for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Help(); });
+    for (size_t i = 0; i < threads; ++i)
+      threads_.emplace_back([this] { Help(); });
   } catch (const std::system_error&) {
     // Fewer threads, or none: the caller opens what they do not.
   }
@@ -107,13 +108,14 @@ std::unique_ptr<InputFile> Win32ReadAhead::Open(const std::string& path,
 }
 
 void Win32ReadAhead::OpenSlot(Slot& slot) {
-  std::unique_ptr<InputFile> file = files_.OpenForReading(slot.path, &slot.error);
+  std::unique_ptr<InputFile> file =
+      files_.OpenForReading(slot.path, &slot.error);
   if (file) {
     const uint64_t size = file->Size();
     const size_t head_length =
         static_cast<size_t>(std::min<uint64_t>(head_size_, size));
-    const size_t tail_length = static_cast<size_t>(
-        std::min<uint64_t>(tail_size_, size - head_length));
+    const size_t tail_length =
+        static_cast<size_t>(std::min<uint64_t>(tail_size_, size - head_length));
     // A short or failed read leaves those bytes to the reader, who then
     // meets the failure itself.
     std::string head(head_length, '\0'), tail(tail_length, '\0');
