@@ -169,7 +169,7 @@ void PrintColdRows(const std::string& build, const std::string& playlist,
                 "root).\n");
     return;
   }
-  const int repeats = 3;
+  const int repeats = 5;
   struct ColdRow {
     const char* name;
     Run run;
