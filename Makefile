@@ -36,7 +36,8 @@ $(WINDOWS_BUILD_DIR)/build.ninja: | deps
 windows: deps $(WINDOWS_BUILD_DIR)/build.ninja
 	cmake --build $(WINDOWS_BUILD_DIR)
 
-test-windows: windows
+# The Windows rows are compared with the Linux program's.
+test-windows: windows build
 	VELTRANE_LINUX_BUILD=$(abspath $(BUILD_DIR)) \
 	  scripts/test-windows.sh $(WINDOWS_BUILD_DIR)
 
@@ -52,7 +53,7 @@ test-sanitize: deps build-asan/build.ninja
 # build-fuzz/corpus, failing ones in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
 FUZZERS = tag_reader report song_tag_reader id3v2 apev2 mpeg_audio riff aiff \
-  dsf ape_family flac ogg mp4 asf
+  dsf ape_family flac ogg mp4 asf m3u pls xspf
 
 build-fuzz/build.ninja: | deps
 	cmake --preset fuzz

@@ -15,8 +15,11 @@ bool NothingChosen(const std::string& path_file) {
 
 bool ChooseFilesInteractively(CommonDialog& dialog, WindowHandle owner,
                               RunValues* values) {
-  FilterList filter_names{1, {"M3U Playlist (*.m3u)"}};
-  FilterList filter_types{1, {"*.m3u"}};
+  // The classic filter first; the second shows every playlist the report
+  // reads.
+  FilterList filter_names{
+      1, {"M3U Playlist (*.m3u)", "Playlists (*.m3u;*.m3u8;*.pls;*.xspf)"}};
+  FilterList filter_types{1, {"*.m3u", "*.m3u;*.m3u8;*.pls;*.xspf"}};
   dialog.set_OSPFileMustExist(true);
   dialog.set_OSPHideReadOnly(true);
   dialog.set_OSPPathMustExist(true);
@@ -29,8 +32,8 @@ bool ChooseFilesInteractively(CommonDialog& dialog, WindowHandle owner,
   chosen.playlist_name = dialog.OSRFile();
   chosen.playlist_folder = dialog.OSRPath();
 
-  filter_names.items[0] = "HTML Document (*.htm)";
-  filter_types.items[0] = "*.htm";
+  filter_names.items = {"HTML Document (*.htm)"};
+  filter_types.items = {"*.htm"};
   dialog.set_OSPHideReadOnly(true);
   dialog.set_OSPPathMustExist(true);
   dialog.set_OSPPromptIfExists(true);

@@ -41,18 +41,21 @@ TEST_F(InteractiveChoiceTest, BothChosenSettleTheFourValues) {
   EXPECT_FALSE(open.save);
   EXPECT_EQ(open.record.hwndOwner, kWindow);
   EXPECT_EQ(open.record.Flags, 0x1804u);
-  EXPECT_EQ(open.record.lpstrFilter, "M3U Playlist (*.m3u)\0*.m3u\0"s);
+  EXPECT_EQ(open.record.lpstrFilter,
+            "M3U Playlist (*.m3u)\0*.m3u\0"
+            "Playlists (*.m3u;*.m3u8;*.pls;*.xspf)\0*.m3u;*.m3u8;*.pls;*.xspf\0"s);
   EXPECT_EQ(open.record.nFilterIndex, 1u);
   EXPECT_EQ(open.record.lpstrFile, std::string(1024, ' ') + "\0\0"s);
   EXPECT_EQ(open.record.lpstrInitialDir, "\0\0"s);
   EXPECT_EQ(open.record.lpstrDefExt, "m3u\0\0"s);
   EXPECT_EQ(open.record.lpstrTitle, "Browse for Playlist");
 
-  // The open dialog's options are still set: file-must-exist as well.
+  // The open dialog's options are still set, but for file-must-exist,
+  // which a save dialog never gets.
   const FakeDialogHost::FileCall& save = host_.file_calls[1];
   EXPECT_TRUE(save.save);
   EXPECT_EQ(save.record.hwndOwner, kWindow);
-  EXPECT_EQ(save.record.Flags, 0x1806u);
+  EXPECT_EQ(save.record.Flags, 0x0806u);
   EXPECT_EQ(save.record.lpstrFilter, "HTML Document (*.htm)\0*.htm\0"s);
   EXPECT_EQ(save.record.nFilterIndex, 1u);
   EXPECT_EQ(save.record.lpstrFile, std::string(1024, ' ') + "\0\0"s);

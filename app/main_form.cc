@@ -48,9 +48,12 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
     RunValues values;
     if (tail.empty()) {
       if (!platform_.dialogs_available) {
+        // The program by the name it was started as: "Veltrane.exe" on
+        // Windows.
         platform_.messages.Warn(
-            "no playlist given, and no display to ask for one. Usage: "
-            "veltrane PLAYLIST.m3u | /a | /r | /t");
+            "no playlist given, and no display to ask for one. Usage: " +
+            platform_.process.ExecutableBaseName() +
+            platform_.paths.executable_suffix + " PLAYLIST.m3u | /a | /r | /t");
         return kExitNotAPlaylist;
       }
       if (!ChooseFilesInteractively(dialog, platform_.window.Handle(), &values))

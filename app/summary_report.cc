@@ -19,21 +19,9 @@ RunTimeError FileFailure(const FileError& error, const std::string& what) {
   return RunTimeError(error.number, kSource, error.description + ": " + what);
 }
 
-// Removes the temporary page on every way out but success.
-class TemporaryFile {
- public:
-  TemporaryFile(FileSystem& files, std::string path)
-      : files_(files), path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) files_.Remove(path_);
-  }
-  const std::string& path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  FileSystem& files_;
-  std::string path_;
-};
+RunTimeError UserInterrupt() {
+  return RunTimeError(kErrorUserInterrupt, kSource, "User interrupt");
+}
 
 // A length read from a file, in whole seconds as the page counts them.
 std::optional<int64_t> WholeSeconds(std::optional<double> seconds) {
@@ -75,24 +63,18 @@ void SummaryReport::WriteSummary(const RunValues& values) {
       PlaylistFormatOfName(values.playlist_name).value_or(PlaylistFormat::kM3u),
       *playlist, values.playlist_path, xml_, messages_);
 
-  std::string temporary_path;
-  std::unique_ptr<OutputFile> summary = files_.CreateTemporaryBeside(
-      values.summary_path, &temporary_path, &error);
+  std::unique_ptr<OutputFile> summary =
+      files_.CreateReplacement(values.summary_path, &error);
   if (!summary)
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  TemporaryFile temporary(files_, temporary_path);
-
   PageOutput out(*summary, values.summary_path);
   ClassicPage page(out, text_.ThousandsSeparator());
   WritePage(values, *parser, playlist->Size(), page);
-  if (!summary->Close(&error))
-    throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  summary.reset();
   parser.reset();
   playlist.reset();
-  if (!files_.Replace(temporary.path(), values.summary_path, &error))
+  if (window_.Cancelled()) throw UserInterrupt();
+  if (!summary->Commit(&error))
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  temporary.Keep();
 }
 
 void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
@@ -106,10 +88,9 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
   cached_folder_.clear();
 
   PageHeading heading;
-  heading.playlist_name = text_.ToUtf8(values.playlist_name);
-  heading.playlist_path = text_.ToUtf8(values.playlist_path);
-  heading.playlist_url = FileUrl(text_.PathBytesForUrl(values.playlist_path),
-                                 current_folder_, paths_);
+  heading.playlist_name = text_.PlaylistTextToUtf8(values.playlist_name);
+  heading.playlist_path = text_.PlaylistTextToUtf8(values.playlist_path);
+  heading.playlist_url = FileUrl(values.playlist_path, current_folder_, paths_);
   page.WriteHeading(heading);
 
   std::unique_ptr<ReadAhead> read_ahead =
@@ -134,6 +115,7 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
       ++ahead;
     }
     if (ahead == 0) break;
+    if (window_.Cancelled()) throw UserInterrupt();
     WriteSong(songs_ahead[first], page, &totals);
     first = (first + 1) % songs_ahead.size();
     --ahead;
@@ -149,8 +131,10 @@ bool SummaryReport::ReadSong(PlaylistParser& parser, uint64_t playlist_length,
   if (!found) return false;
   // A byte order mark is known once the first line is read.
   utf8_playlist_ = parser.utf8();
-  ResolveEntry(ahead->song.entry, folder_, absolute_folder_, paths_,
-               &ahead->location);
+  // From here on the entry is a path in the file system's own form.
+  std::string& entry = ahead->song.entry;
+  if (!IsAscii(entry)) entry = text_.PathOfEntry(entry);
+  ResolveEntry(entry, folder_, absolute_folder_, paths_, &ahead->location);
   return true;
 }
 
@@ -160,6 +144,13 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
   FileError error;
   std::unique_ptr<InputFile> file = read_ahead_->Open(path, &error);
   if (file) return file;
+  // A failure that says nothing about the file (a device error, no
+  // descriptors left) ends the run rather than write a wrong row.
+  if (error.kind == FileError::kFatal) {
+    throw FileFailure(error, "cannot read the song " + path + " on line " +
+                                 std::to_string(ahead.song.line) +
+                                 " of the playlist");
+  }
   if (error.number == kErrorFileNotFound) {
     std::string other = text_.OtherPathSpelling(path);
     FileError other_error;
@@ -237,35 +228,37 @@ void SummaryReport::MakeLink(const SongLocation& location,
   link_.clear();
   shown_.clear();
   if (!found_path.empty()) {  // a UTF-8 name found for a legacy spelling
-    AppendLocalFileUrl(found_path, true);
+    AppendLocalFileUrl(found_path);
     shown_.assign(found_path);
     return;
   }
-  // ASCII, the usual case, is its own UTF-8 in every code page: the path
-  // then goes onto the page without a converted copy.
-  const bool ascii = IsAscii(location.path);
-  if (ascii)
-    shown_.assign(location.path);
-  else
-    shown_ = PlaylistText(location.path);
   switch (location.kind) {
     case SongLocation::kLocalFile:
-      AppendLocalFileUrl(location.path, ascii || utf8_playlist_);
+      AppendLocalFileUrl(location.path);
+      ShowLocalPath(location.path);
       break;
     case SongLocation::kWebUrl:
+      shown_ = PlaylistText(location.path);
       link_ = shown_;
       break;
     case SongLocation::kOtherUrl:
+      shown_ = PlaylistText(location.path);
       break;
   }
 }
 
-void SummaryReport::AppendLocalFileUrl(std::string_view path,
-                                       bool url_bytes_are_path) {
-  if (!url_bytes_are_path) {
-    AppendFileUrl(text_.PathBytesForUrl(path), current_folder_, paths_, &link_);
-    return;
+void SummaryReport::ShowLocalPath(std::string_view path) {
+  // The playlist's folder came from the command line or a dialog, its
+  // entry from the playlist: each is read in its own encoding.
+  if (path.size() > folder_.size() && path.substr(0, folder_.size()) == folder_) {
+    shown_ = text_.PlaylistTextToUtf8(folder_);
+    shown_.append(PlaylistText(path.substr(folder_.size())));
+  } else {
+    shown_ = PlaylistText(path);
   }
+}
+
+void SummaryReport::AppendLocalFileUrl(std::string_view path) {
   size_t separator = path.rfind(paths_.separator);
   std::string_view folder =
       path.substr(0, separator == std::string_view::npos ? 0 : separator + 1);
@@ -286,7 +279,8 @@ void SummaryReport::AppendLocalFileUrl(std::string_view path,
 
 std::string SummaryReport::PlaylistText(std::string_view text) const {
   if (IsAscii(text)) return std::string(text);
-  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text) : text_.ToUtf8(text);
+  return utf8_playlist_ ? Utf8OrWindows1252ToUtf8(text)
+                        : text_.PlaylistTextToUtf8(text);
 }
 
 }  // namespace veltrane

@@ -31,8 +31,8 @@ class SummaryReport {
                 ProgressWindow& window, Messages& messages);
 
   // Writes the summary page of the playlist. The page appears at
-  // `summary_path` complete or not at all: it is written beside it under a
-  // temporary name and renamed over it at the end. Throws RunTimeError.
+  // `summary_path` complete or not at all (FileSystem::CreateReplacement).
+  // Throws RunTimeError, also when the user closes the progress window.
   void WriteSummary(const RunValues& values);
 
  private:
@@ -57,8 +57,10 @@ class SummaryReport {
   std::string PlaylistText(std::string_view text) const;
   // Sets link_ and shown_ for a song's location.
   void MakeLink(const SongLocation& location, std::string_view found_path);
-  // The file: URL of a local path whose folder the last song shared.
-  void AppendLocalFileUrl(std::string_view path, bool url_bytes_are_path);
+  // Appends the file: URL of a local path to link_.
+  void AppendLocalFileUrl(std::string_view path);
+  // Sets shown_ to a local path as the row shows it.
+  void ShowLocalPath(std::string_view path);
 
   FileSystem& files_;
   XmlReaderFactory& xml_;

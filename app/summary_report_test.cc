@@ -250,6 +250,46 @@ TEST_F(SummaryReportTest, ReadsUtf8PlaylistsAsUtf8) {
   EXPECT_TRUE(messages_.warnings.empty());
 }
 
+// An entry in the code page opens the file its text names where paths are
+// UTF-8 (Windows), and the file its bytes spell where paths are bytes
+// (Linux); either way the page shows the text and links the path opened.
+TEST_F(SummaryReportTest, EntriesOpenInTheFileSystemsOwnForm) {
+  struct Case {
+    bool utf8_paths;
+    std::string file;
+    std::string link;
+  } cases[] = {
+      {true, "/music/Caf\xC3\xA9.mp3", "file:///music/Caf%C3%A9.mp3"},
+      {false, "/music/Caf\xE9.mp3", "file:///music/Caf%E9.mp3"},
+  };
+  for (const Case& c : cases) {
+    VirtualFileSystem files;
+    files.AddFile(c.file, Song(1024, "a", "b", "c"));
+    files.AddFile("/music/\xCE\xB1\xF0\x9F\x8E\xB5.mp3",
+                  Song(2048, "d", "e", "f"));
+    files.AddFile("/music/rock.m3u",
+                  "#EXTINF:1,x\r\nCaf\xE9.mp3\r\n"
+                  "#EXTINF:1,y\r\n\xCE\xB1\xF0\x9F\x8E\xB5.mp3\r\n");
+    text_.utf8_paths = c.utf8_paths;
+    SummaryReport report{files, xml_, text_, kPosixPaths, progress_,
+                         messages_};
+    report.WriteSummary(
+        {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
+    std::vector<std::string> rows =
+        Rows(Lines(files.Contents("/music/rock.htm")));
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_NE(std::string::npos,
+              rows[0].find("<a href=\"" + c.link +
+                           "\">/music/Caf\xC3\xA9.mp3</a>"))
+        << rows[0];
+    EXPECT_NE(std::string::npos,
+              rows[1].find("<a href=\"file:///music/%CE%B1%F0%9F%8E%B5.mp3\">"
+                           "/music/\xCE\xB1\xF0\x9F\x8E\xB5.mp3</a>"))
+        << rows[1];
+    EXPECT_TRUE(messages_.warnings.empty()) << messages_.warnings[0];
+  }
+}
+
 TEST_F(SummaryReportTest, ReplacesAnExistingSummary) {
   files_.AddFile("/music/rock.htm", "old page");
   Summarise("");
@@ -262,6 +302,9 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
     const char* name;
     void (*arrange)(VirtualFileSystem*);
     int number;
+    // What the message names besides the failure's own description.
+    const char* names = "/music/rock.";
+    bool window_closed = false;
   } cases[] = {
       {"playlist missing",
        [](VirtualFileSystem* files) { files->Remove("/music/rock.m3u"); },
@@ -275,27 +318,51 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
       {"folder not writable",
        [](VirtualFileSystem* files) { files->MakeReadOnlyFolder("/music/"); },
        kErrorPermissionDenied},
-      {"disk full on close",
-       [](VirtualFileSystem* files) { files->FailNextClose(); }, 61},
+      {"disk full on commit",
+       [](VirtualFileSystem* files) { files->FailNextCommit(); },
+       kErrorDiskFull, "Disk full: cannot write the summary /music/rock.htm"},
+      {"disk full while writing",
+       [](VirtualFileSystem* files) { files->FailWritesAfter(10); },
+       kErrorDiskFull, "Disk full: cannot write the summary /music/rock.htm"},
+      {"a song the device cannot read",
+       [](VirtualFileSystem* files) {
+         files->AddUnopenable(
+             "/music/x.mp3",
+             {kErrorDeviceIO, "Device I/O error", FileError::kFatal});
+       },
+       kErrorDeviceIO, "cannot read the song /music/x.mp3 on line 2"},
+      {"no descriptors left for a song",
+       [](VirtualFileSystem* files) {
+         files->AddUnopenable(
+             "/music/x.mp3",
+             {kErrorTooManyFiles, "Too many files", FileError::kFatal});
+       },
+       kErrorTooManyFiles, "Too many files: cannot read the song"},
+      {"progress window closed", [](VirtualFileSystem*) {},
+       kErrorUserInterrupt, "User interrupt", true},
   };
   for (const Case& c : cases) {
     VirtualFileSystem files;
     files.AddFile("/music/rock.m3u", "#EXTINF:1,a\r\nx.mp3\r\n");
     files.AddFile("/music/rock.htm", "old page");
     c.arrange(&files);
-    SummaryReport report(files, xml_, text_, kPosixPaths, progress_, messages_);
+    RecordingProgress progress;
+    progress.cancelled = c.window_closed;
+    SummaryReport report(files, xml_, text_, kPosixPaths, progress, messages_);
     try {
       report.WriteSummary(
           {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
       ADD_FAILURE() << c.name << ": no error";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(c.number, error.number()) << c.name;
-      EXPECT_NE(std::string::npos, error.Message().find("/music/rock."))
+      EXPECT_NE(std::string::npos, error.Message().find(c.names))
           << c.name << ": " << error.Message();
     }
     EXPECT_EQ("old page", files.Contents("/music/rock.htm")) << c.name;
-    for (const auto& [path, contents] : files.files())
-      EXPECT_EQ(std::string::npos, path.find(".tmp")) << c.name << ": " << path;
+    for (const auto& [path, contents] : files.files()) {
+      EXPECT_TRUE(path == "/music/rock.m3u" || path == "/music/rock.htm")
+          << c.name << ": " << path << " was left";
+    }
   }
 }
 

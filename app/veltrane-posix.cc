@@ -10,6 +10,7 @@
 
 #include "app/main_form.h"
 #include "app/path_mode.h"
+#include "common/text_encoding.h"
 #include "dialogs/no_dialog_host.h"
 #include "platform/posix/desktop_entry.h"
 #include "platform/posix/desktop_module.h"
@@ -17,11 +18,13 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_text.h"
+#include "platform/posix/signal_cleanup.h"
 #include "platform/posix/sqlite_registry.h"
 #include "platform/posix/terminal_desktop.h"
 #include "platform/posix/threaded_desktop.h"
 #include "platform/posix/window_process.h"
 #include "platform/posix/xdg_page_opener.h"
+#include "shell/context_menu_switches.h"
 
 namespace {
 
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
       continue;
     }
     if (std::strncmp(option, "--", 2) == 0) {
-      std::fprintf(stderr, "veltrane: unknown option %s\n%s", option, kUsage);
+      std::fprintf(stderr, "veltrane: unknown option %s\n%s",
+                   veltrane::PrintableText(option).c_str(), kUsage);
       return veltrane::kExitNotAPlaylist;
     }
     break;
@@ -94,6 +98,9 @@ int main(int argc, char** argv) {
   if (has_display && !asks_for_files)
     window_process = veltrane::ForkWindowProcess(load_desktop);
 
+  // The window process keeps the default: it has no files to remove.
+  veltrane::CleanUpOnSignals();
+
   // It makes a thread: after the fork, which must copy no thread, and
   // before this process loads the toolkit, during which no thread can be
   // made.
@@ -109,6 +116,11 @@ int main(int argc, char** argv) {
     veltrane::XdgPageOpener xdg_opener;
     veltrane::NoPageOpener no_opener;
     veltrane::DesktopEntryNotifier notifier(registry, messages);
+    // After the package is removed, the user's entries run nothing.
+    veltrane::ContextMenuSwitch which;
+    std::string missing = veltrane::MissingEntryProgram();
+    if (!missing.empty() && !veltrane::ParseContextMenuSwitch(tail, &which))
+      messages.Warn(veltrane::MissingEntryProgramNotice(missing));
     veltrane::Platform platform{
         files,
         xml,

@@ -6,6 +6,7 @@
 // writes its error and warning lines there as well.
 #include "app/main_form.h"
 #include "platform/win32/shell_execute_page_opener.h"
+#include "platform/win32/win32_console_control.h"
 #include "platform/win32/win32_dialog_host.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_messages.h"
@@ -18,6 +19,7 @@
 
 int main() {
   veltrane::UseParentConsole();
+  veltrane::CleanUpOnConsoleControl();
 
   veltrane::Win32FileSystem files;
   veltrane::XmlLiteReaderFactory xml;

@@ -70,12 +70,14 @@ int main(int argc, char** argv) {
         ssize_t length = pread(fd, head, sizeof head, 0);
         bool tagged = KnownStart(head, length);
         // The tail, where the head did not reach it.
+        const char* last = head;
         if (info.st_size > static_cast<off_t>(kHeadSize)) {
           off_t from = std::max<off_t>(info.st_size - kTailSize, kHeadSize);
           length = pread(fd, tail, info.st_size - from, from);
-          tagged |= length >= 128 &&
-                    std::memcmp(tail + length - 128, "TAG", 3) == 0;
+          last = tail;
         }
+        tagged |= length >= 128 &&
+                  std::memcmp(last + length - 128, "TAG", 3) == 0;
         found += tagged;
       }
       close(fd);

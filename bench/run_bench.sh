@@ -50,3 +50,14 @@ echo
 echo
 "$build/hot_paths_bench" --benchmark_min_time=0.2
 
+
+# The playlist readers over 1,000,000 entries: peak RSS must stay flat.
+echo
+for kind in m3u pls xspf; do
+  playlist=$build/playlists/million.$kind
+  if [ ! -f "$playlist" ] || [ "$build/playlist_rss" -nt "$playlist" ]; then
+    mkdir -p "$build/playlists"
+    "$build/playlist_rss" write "$playlist" 1000000
+  fi
+  "$build/playlist_rss" read "$playlist"
+done

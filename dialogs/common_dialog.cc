@@ -268,6 +268,8 @@ bool CommonDialog::ShowFileDialog(
   record.lpstrTitle = dialog_title;
   record.Flags = osp_flags_;
   if (multi) record.Flags |= OpenFileNameRecord::kAllowMultiSelect;
+  // Windows would refuse every new file name: a page could never be saved.
+  if (save) record.Flags &= ~OpenFileNameRecord::kFileMustExist;
   record.lpstrDefExt = default_ext + two_nuls;
 
   int32_t confirmed =

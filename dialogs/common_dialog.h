@@ -156,6 +156,7 @@ class CommonDialog {
 
   // "Shows the Save File dialog box."
   // As ShowOpen with one file, raising its error with source "ShowSave".
+  // The dialog never gets OSPFileMustExist, which would refuse a new file.
   bool ShowSave(WindowHandle owner, const std::string& default_file_name,
                 const std::string& default_folder,
                 const FilterList& filter_names, const FilterList& filter_types,

@@ -162,6 +162,22 @@ TEST_F(CommonDialogTest, MultiSelectFlagOnlyForOpenWithMulti) {
   EXPECT_EQ(dialog_.OSPFlags(), 0x800u);
 }
 
+// Windows refuses a new file name in a dialog asked for an existing file,
+// so a save dialog with that flag could never save a new page.
+TEST_F(CommonDialogTest, SaveDialogNeverAsksForAnExistingFile) {
+  dialog_.set_OSPFileMustExist(true);
+  dialog_.set_OSPPathMustExist(true);
+  dialog_.set_OSPPromptIfExists(true);
+  Open();
+  EXPECT_EQ(LastFileRecord().Flags, 0x1000u | 0x800u | 0x2u);
+  Save();
+  EXPECT_EQ(LastFileRecord().Flags, 0x800u | 0x2u);
+  // The option itself stays for the next open dialog.
+  EXPECT_TRUE(dialog_.OSPFileMustExist());
+  Open();
+  EXPECT_EQ(LastFileRecord().Flags, 0x1000u | 0x800u | 0x2u);
+}
+
 TEST_F(CommonDialogTest, ReturnedFlagsNeverReachTheOptionWord) {
   host_.file_answers.push_back(
       FakeDialogHost::FileAnswer{"C:\\a.m3u", 3, 5, /*read_only=*/true});

@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_targets.h"
 #include "fuzz/tag_format_fuzz_targets.h"
 #include "gtest/gtest.h"
+#include "platform/posix/expat_xml_reader.h"
 
 namespace veltrane {
 namespace {
@@ -54,6 +55,14 @@ TEST(FuzzReplayTest, FlacReader) { Replay("flac", FuzzFlacReader); }
 TEST(FuzzReplayTest, OggReader) { Replay("ogg", FuzzOggReader); }
 TEST(FuzzReplayTest, Mp4Reader) { Replay("mp4", FuzzMp4Reader); }
 TEST(FuzzReplayTest, AsfReader) { Replay("asf", FuzzAsfReader); }
+TEST(FuzzReplayTest, M3u) { Replay("m3u", FuzzM3u); }
+TEST(FuzzReplayTest, Pls) { Replay("pls", FuzzPls); }
+TEST(FuzzReplayTest, Xspf) {
+  Replay("xspf", [](const uint8_t* data, size_t size) {
+    ExpatXmlReaderFactory xml;
+    return FuzzXspf(xml, data, size);
+  });
+}
 
 }  // namespace
 }  // namespace veltrane

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/entry_path.h"
+#include "playlist/playlist_parser.h"
 #include "app/summary_report.h"
 #include "platform/test_doubles.h"
 #include "common/run_time_error.h"
@@ -18,6 +19,7 @@
 #include "tags/mp3_info.h"
 #include "tags/mp4.h"
 #include "tags/ogg.h"
+#include "tags/vorbis_comment.h"
 
 namespace veltrane {
 namespace {
@@ -88,18 +90,18 @@ std::vector<std::string_view> Split(std::string_view text,
   }
 }
 
-// Lines as the report reads them: CR LF, LF and a lone CR end a line.
-std::vector<std::string_view> PlaylistLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
+// The entries of an M3U playlist, as the report's parser reads them.
+std::vector<std::string> PlaylistEntries(VirtualFileSystem& files,
+                                         const std::string& path) {
+  std::vector<std::string> entries;
+  FileError error;
+  std::unique_ptr<InputFile> input = files.OpenForReading(path, &error);
+  NoXmlReaderFactory xml;
+  NullMessages messages;
+  std::unique_ptr<PlaylistParser> parser =
+      MakePlaylistParser(PlaylistFormat::kM3u, *input, path, xml, messages);
+  for (PlaylistSong song; parser->Next(&song);) entries.push_back(song.entry);
+  return entries;
 }
 
 size_t Count(std::string_view text, char c) {
@@ -161,9 +163,37 @@ std::string FuzzContainerReader(const uint8_t* data, size_t size, Read read) {
   return CheckSongTags(tags);
 }
 
+// Pages and reads cut a comment block anywhere, and a reader steps over
+// what it offers to skip: the texts must be those of the whole block.
+std::string CheckCommentInPieces(std::string_view block) {
+  const SongTags whole = ParseVorbisComment(block);
+  const size_t piece_size =
+      block.empty() ? 1 : 1 + static_cast<unsigned char>(block[0]) % 16;
+  VorbisCommentReader reader;
+  for (size_t at = 0; at < block.size() && !reader.finished();) {
+    size_t count = static_cast<size_t>(
+        std::min<uint64_t>(reader.SkippableBytes(), block.size() - at));
+    if (count > 0) {
+      reader.Skip(count);
+    } else {
+      count = std::min(piece_size, block.size() - at);
+      reader.Feed(block.substr(at, count));
+    }
+    at += count;
+  }
+  const SongTags pieces = reader.TakeTexts();
+  if (pieces.artist != whole.artist || pieces.title != whole.title ||
+      pieces.album != whole.album)
+    return "a comment block read in pieces reads differently";
+  return CheckSongTags(whole);
+}
+
 }  // namespace
 
 std::string FuzzFlacReader(const uint8_t* data, size_t size) {
+  std::string problem = CheckCommentInPieces(
+      std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!problem.empty()) return problem;
   return FuzzContainerReader(
       data, size, [](SongBytes& bytes) { return ReadFlacTags(bytes, 0); });
 }
@@ -253,8 +283,8 @@ std::string FuzzReport(const uint8_t* data, size_t size) {
   files.AddFile(folder + name, std::string(playlist));
   if (!song_files.empty()) {
     size_t next = 0;
-    for (std::string_view line : PlaylistLines(playlist)) {
-      SongLocation song = ResolveEntry(line, folder, folder, style);
+    for (const std::string& entry : PlaylistEntries(files, folder + name)) {
+      SongLocation song = ResolveEntry(entry, folder, folder, style);
       if (song.kind != SongLocation::kLocalFile || files.Exists(song.path))
         continue;
       std::string_view contents = song_files[next++ % song_files.size()];

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/xml_reader.h"
+
 namespace veltrane {
 
 // The input is a whole song file. Returns what went wrong, or "" when the
@@ -17,6 +19,8 @@ std::string FuzzTagReader(const uint8_t* data, size_t size);
 // wrong, or "" when the container's reader kept its promises: texts in
 // UTF-8, a length that is finite and not negative, and reads that stay
 // within SongBytes::kMaxRead and do not run on.
+// The FLAC target also reads its input as a bare Vorbis comment block,
+// whole and in pieces, which must agree.
 std::string FuzzFlacReader(const uint8_t* data, size_t size);
 std::string FuzzOggReader(const uint8_t* data, size_t size);
 std::string FuzzMp4Reader(const uint8_t* data, size_t size);
@@ -34,6 +38,13 @@ std::string FuzzAsfReader(const uint8_t* data, size_t size);
 std::string FuzzReport(const uint8_t* data, size_t size);
 
 inline constexpr char kFileSeparator[] = "\xFE\xFD";
+
+// The input is byte 0, the most bytes one read hands out (0: 64 KiB), then
+// a playlist. Each returns what went wrong, or "" when the parser kept its
+// promises (for PLS and XSPF, a malformed playlist may end with error 321).
+std::string FuzzM3u(const uint8_t* data, size_t size);
+std::string FuzzPls(const uint8_t* data, size_t size);
+std::string FuzzXspf(XmlReaderFactory& xml, const uint8_t* data, size_t size);
 
 // Checks that a summary page is well formed whatever went into it: UTF-8,
 // CR LF line ends, one line per song row, and no markup, quote or line

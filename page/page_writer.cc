@@ -6,9 +6,12 @@ namespace veltrane {
 
 void PageOutput::Flush() {
   if (pending_.empty()) return;
-  if (!file_.Write(pending_.data(), pending_.size()))
-    throw RunTimeError(57, "WriteSummary",
-                       "Device I/O error writing the summary " + page_path_);
+  FileError error;
+  if (!file_.Write(pending_.data(), pending_.size(), &error)) {
+    throw RunTimeError(error.number, "WriteSummary",
+                       error.description + ": cannot write the summary " +
+                           page_path_);
+  }
   pending_.clear();
 }
 

@@ -60,7 +60,8 @@ class PageOutput {
   void Written() {
     if (pending_.size() >= kFlushSize) Flush();
   }
-  // Throws RunTimeError naming the page when the file takes no more.
+  // Throws RunTimeError naming the page and the cause when the file takes
+  // no more.
   void Flush();
 
  private:

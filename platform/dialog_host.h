@@ -3,12 +3,15 @@
 // LOGFONTA, PRINTDLGA) field by field in their 8-bit form, so that the
 // dialog object fills and reads them the same way on every platform.
 //
-// Texts are byte strings that may hold NULs. A host hands a text field to
-// the system as its bytes followed by one NUL terminator, and hands a
-// buffer field (`lpstrFile`) over as exactly its bytes, writing the returned
-// characters back into the same length. Pointer-sized fields that the
-// dialog object never sets are plain integers that stay 0, and a host
-// passes them as null.
+// Texts are UTF-8 byte strings that may hold NULs. A host hands a text
+// field to the system as its text followed by one NUL terminator, and
+// hands a buffer field (`lpstrFile`) over with room for as many
+// characters as it holds bytes, writing the returned text back into it.
+// The Windows host calls the wide functions: it writes a buffer back whole
+// in UTF-8, which may make it longer, and counts `nFileOffset` and
+// `nFileExtension` in its bytes. Pointer-sized fields that the dialog
+// object never sets are plain integers that stay 0, and a host passes them
+// as null.
 //
 // `lStructSize` holds the record size of the 32-bit layout (76, 36, 60,
 // 66). A host whose native record has another size (64-bit Windows) passes

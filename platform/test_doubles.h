@@ -20,13 +20,17 @@
 namespace veltrane {
 
 // Windows-1252 where text is not UTF-8, "," for thousands and a fixed time.
+// Paths are bytes, as on Linux, or UTF-8, as on Windows.
 class FixedTextConventions : public TextConventions {
  public:
   std::string ToUtf8(std::string_view native) const override {
     return Utf8OrWindows1252ToUtf8(native);
   }
-  std::string PathBytesForUrl(std::string_view path) const override {
-    return std::string(path);
+  std::string PlaylistTextToUtf8(std::string_view text) const override {
+    return Utf8OrWindows1252ToUtf8(text);
+  }
+  std::string PathOfEntry(std::string_view entry) const override {
+    return utf8_paths ? Utf8OrWindows1252ToUtf8(entry) : std::string(entry);
   }
   std::string OtherPathSpelling(std::string_view path) const override {
     return IsValidUtf8(path) ? std::string() : Windows1252ToUtf8(path);
@@ -35,6 +39,7 @@ class FixedTextConventions : public TextConventions {
   std::string TimeStamp() const override { return "3/14/2005 4:05:09 PM"; }
 
   std::string separator = ",";
+  bool utf8_paths = false;
 };
 
 class RecordingProgress : public ProgressWindow {
@@ -46,7 +51,9 @@ class RecordingProgress : public ProgressWindow {
   }
   void Yield() override {}
   WindowHandle Handle() const override { return 42; }
+  bool Cancelled() override { return cancelled; }
 
+  bool cancelled = false;  // as if the user had closed the window
   bool shown = false;
   int resets = 0;
   std::vector<std::pair<uint64_t, uint64_t>> updates;

@@ -134,9 +134,13 @@ void PlsParser::ReadKey(std::string_view key, std::string_view value) {
   auto found = held_.find(*number);
   if (found == held_.end()) {
     if (kind != Key::kFile && last_gone_ && *number <= *last_gone_) {
-      messages_.Warn("line " + std::to_string(reader_.line_number()) +
-                     " of the playlist: " + std::string(key) +
-                     " comes too long after its song's other keys; ignored");
+      if (!late_key_warned_) {
+        messages_.Warn("line " + std::to_string(reader_.line_number()) +
+                       " of the playlist: " + std::string(key) +
+                       " comes too long after its song's File; it and "
+                       "later such keys are ignored");
+        late_key_warned_ = true;
+      }
       return;
     }
     found = held_.emplace(*number, HeldEntry()).first;

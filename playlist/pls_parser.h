@@ -24,8 +24,8 @@ namespace veltrane {
 // Memory: an entry is held until its File, Title and Length are all known.
 // When more than kMaxHeldEntries entries or kMaxHeldBytes of their text are
 // held, the lowest-numbered one goes out with what is known of it, and a
-// Title or Length that comes after its song went out is warned of and
-// ignored. A playlist that gives each song's keys together holds at most
+// Title or Length that comes after its song went out is ignored (the first
+// one warned of). A playlist that gives each song's keys together holds at most
 // the entries whose keys it leaves out; any other holds at most these
 // bounds (plus one entry of two cut lines), whatever its length.
 class PlsParser : public PlaylistParser {
@@ -68,6 +68,7 @@ class PlsParser : public PlaylistParser {
   // The highest number whose entry went out (sent or, without a File,
   // dropped).
   std::optional<uint64_t> last_gone_;
+  bool late_key_warned_ = false;
   bool header_seen_ = false;
   bool in_playlist_section_ = false;
   bool ended_ = false;

@@ -134,10 +134,10 @@ TEST(PlsParserTest, HoldsABoundedNumberOfEntriesWhateverTheOrder) {
   EXPECT_EQ(std::to_string(kSongs) + ".mp3 |  | T" + std::to_string(kSongs) +
                 " |  | - | " + std::to_string(kSongs + 1),
             songs.back());
-  ASSERT_FALSE(messages.warnings.empty());
+  ASSERT_EQ(1u, messages.warnings.size()) << "one warning for them all";
   EXPECT_EQ("line " + std::to_string(kSongs + 2) +
                 " of the playlist: Title1 comes too long after its song's "
-                "other keys; ignored",
+                "File; it and later such keys are ignored",
             messages.warnings[0]);
 
   // A playlist that gives each song's keys together holds none: a song

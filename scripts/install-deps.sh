@@ -7,9 +7,10 @@ packages=(
   cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev pkg-config libxcb1-dev libsqlite3-dev sqlite3
-  g++-mingw-w64-x86-64 wine wine64
-  xvfb xdotool x11-utils imagemagick
-  xdg-utils desktop-file-utils shared-mime-info
+  g++-mingw-w64-x86-64 wine wine64 nsis
+  xvfb xdotool xclip x11-utils imagemagick
+  xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin libglib2.0-dev
+  libxml2-utils lintian
   libtag1-dev libexpat1-dev liburing-dev strace
   python3 python3-mutagen ffmpeg lame flac vorbis-tools opus-tools wavpack
   musepack-tools

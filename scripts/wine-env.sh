@@ -6,8 +6,10 @@ export WINEDEBUG=-all
 # the caller's locale is.
 export LC_ALL=C.UTF-8
 # No Mono and no Gecko: nothing here needs .NET or the HTML engine, and
-# their installers would otherwise ask in a window.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# their installers would otherwise ask in a window. No menu builder: it
+# would copy the installer's Start-menu entries into the desktop menus of
+# the user's home.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 # Headless unless a test brings its own X server.
 if [ -z "${VELTRANE_WINE_DISPLAY:-}" ]; then
   unset DISPLAY WAYLAND_DISPLAY

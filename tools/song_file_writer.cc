@@ -158,7 +158,8 @@ std::string XingFrame(const SongSpec& spec, uint32_t audio_bytes) {
                     kSamplesPerMpegFrame;
   PutBigEndian(frames, 4, &frame);
   PutBigEndian(audio_bytes, 4, &frame);
-  for (int i = 0; i < 100; ++i) frame.push_back(static_cast<char>(i * 256 / 100));
+  for (int i = 0; i < 100; ++i)
+    frame.push_back(static_cast<char>(i * 256 / 100));
   PutBigEndian(57, 4, &frame);  // LAME's quality for -V 4
   frame.resize(kMpegFrameLength, '\0');
   return frame;
@@ -377,7 +378,8 @@ std::string Matrix() {
 std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
                      uint32_t frame_bytes, uint64_t media_offset) {
   constexpr uint32_t kMovieTimeScale = 1000;
-  const uint32_t duration = static_cast<uint32_t>(spec.seconds) * kMovieTimeScale;
+  const uint32_t duration =
+      static_cast<uint32_t>(spec.seconds) * kMovieTimeScale;
   std::string mvhd = BigEndian(0, 8) + BigEndian(kMovieTimeScale, 4) +
                      BigEndian(duration, 4) + BigEndian(0x00010000, 4) +
                      BigEndian(0x0100, 2) + Zeros(10) + Matrix() +
@@ -401,10 +403,10 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
   std::string esds = FullAtom(
       "esds", 0,
       "\x03" + std::string(1, static_cast<char>(es.size())) + es);
-  std::string mp4a = Atom("mp4a", BigEndian(0, 6) + BigEndian(1, 2) +
-                                      BigEndian(0, 8) + BigEndian(2, 2) +
-                                      BigEndian(16, 2) + BigEndian(0, 4) +
-                                      BigEndian(uint64_t{kSampleRate} << 16, 4) + esds);
+  std::string mp4a =
+      Atom("mp4a", BigEndian(0, 6) + BigEndian(1, 2) + BigEndian(0, 8) +
+                       BigEndian(2, 2) + BigEndian(16, 2) + BigEndian(0, 4) +
+                       BigEndian(uint64_t{kSampleRate} << 16, 4) + esds);
   std::string stbl = Atom(
       "stbl",
       FullAtom("stsd", 0, BigEndian(1, 4) + mp4a) +
@@ -412,7 +414,8 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
                                   BigEndian(1024, 4)) +
           FullAtom("stsc", 0, BigEndian(1, 4) + BigEndian(1, 4) +
                                   BigEndian(frames, 4) + BigEndian(1, 4)) +
-          FullAtom("stsz", 0, BigEndian(frame_bytes, 4) + BigEndian(frames, 4)) +
+          FullAtom("stsz", 0,
+                   BigEndian(frame_bytes, 4) + BigEndian(frames, 4)) +
           FullAtom("stco", 0, BigEndian(1, 4) + BigEndian(media_offset, 4)));
   std::string minf =
       Atom("minf", FullAtom("smhd", 0, BigEndian(0, 4)) +
@@ -458,7 +461,8 @@ SongFileParts M4aFile(const SongSpec& spec, uint64_t size) {
   const size_t moov_size = MoovAtom(spec, samples, frames, 0, 0).size();
   constexpr size_t kMdatHeader = 8;
   SongFileParts parts;
-  parts.size = std::max<uint64_t>(size, ftyp.size() + moov_size + kMdatHeader + 64);
+  parts.size = std::max<uint64_t>(
+      size, ftyp.size() + moov_size + kMdatHeader + 64);
   const uint64_t media_bytes =
       parts.size - ftyp.size() - moov_size - kMdatHeader;
   const uint32_t frame_bytes =

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,6 +49,25 @@ TEST(DesktopExecFromCommandTest, QuotesByTheDesktopEntryRules) {
   }
 }
 
+TEST(ProgramOfExecTest, UndoesTheQuoting) {
+  const char* programs[] = {
+      "/usr/bin/veltrane",
+      "/home/u/My Programs/veltrane",
+      "/opt/odd $name `x` 100%\\dir/it's/veltrane",
+  };
+  for (const char* program : programs) {
+    std::string exec;
+    ASSERT_TRUE(DesktopExecFromCommand(
+        "\"" + std::string(program) + "\" \"%1\"", &exec));
+    EXPECT_EQ(ProgramOfExec(exec), program) << exec;
+  }
+  // A verb's command cannot hold a double quote; an Exec value can.
+  EXPECT_EQ(ProgramOfExec("\"/opt/\\\\\"q\\\\\"/veltrane\" %f"),
+            "/opt/\"q\"/veltrane");
+  EXPECT_EQ(ProgramOfExec("veltrane %f"), "veltrane");
+  EXPECT_EQ(ProgramOfExec("   "), "");
+}
+
 class RecordedWarnings : public Messages {
  public:
   void ShowInformation(const std::string&, const std::string&) override {}
@@ -82,14 +102,24 @@ class DesktopEntryNotifierTest : public ::testing::Test {
     return names;
   }
 
+  static XdgFolders FoldersIn(const TemporaryFolder& temp) {
+    XdgFolders folders;
+    folders.data_home = temp / "share";
+    folders.config_home = temp / "config";
+    folders.config_dirs = {temp / "etc"};
+    folders.data_dirs = {temp / "system"};
+    return folders;
+  }
+
   TemporaryFolder temp_;
+  const XdgFolders folders_ = FoldersIn(temp_);
   const std::string applications_ = temp_ / "share/applications";
   const std::string entry_path_ =
       applications_ + "/" + kGeneratePlaylistEntryName;
   MemoryRegistry registry_;
   FileAssociation associations_{registry_};
   RecordedWarnings messages_;
-  DesktopEntryNotifier notifier_{registry_, messages_, applications_};
+  DesktopEntryNotifier notifier_{registry_, messages_, folders_};
 };
 
 TEST_F(DesktopEntryNotifierTest, EntryFollowsTheVerb) {
@@ -106,7 +136,9 @@ TEST_F(DesktopEntryNotifierTest, EntryFollowsTheVerb) {
             "Comment=Write an HTML summary of the playlist and open it\n"
             "Icon=veltrane\n"
             "Exec=\"/opt/my apps/veltrane\" %f\n"
-            "MimeType=audio/x-mpegurl;audio/mpegurl;\n"
+            "MimeType=audio/x-mpegurl;audio/mpegurl;"
+            "application/vnd.apple.mpegurl;audio/x-scpls;"
+            "application/xspf+xml;\n"
             "NoDisplay=true\n"
             "Terminal=false\n");
   struct stat status;
@@ -181,6 +213,114 @@ TEST_F(DesktopEntryNotifierTest, EntryIsValidAndListedForPlaylists) {
       << cache;
 }
 
+// Every file and folder below the temporary folder, as paths below it.
+std::vector<std::string> Tree(const TemporaryFolder& temp) {
+  std::vector<std::string> paths;
+  for (const auto& item :
+       std::filesystem::recursive_directory_iterator(temp.path())) {
+    paths.push_back(item.path().string().substr(temp.path().size()));
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0;
+}
+
+TEST_F(DesktopEntryNotifierTest, EveryFileManagerGetsTheActionAndLosesIt) {
+  // A user with folders of their own and a player chosen by the system.
+  std::filesystem::create_directories(temp_ / "config");
+  std::filesystem::create_directories(temp_ / "system/applications");
+  WriteWholeFile(temp_ / "system/applications/player.desktop",
+                 "[Desktop Entry]\nType=Application\nName=P\nExec=p %U\n"
+                 "MimeType=audio/x-mpegurl;\n");
+  std::filesystem::create_directories(applications_);
+  std::vector<std::string> before = Tree(temp_);
+
+  AddVerb("\"/opt/it's mine/veltrane\" \"%1\"");
+  notifier_.VerbsChanged();
+  EXPECT_EQ(messages_.warnings, std::vector<std::string>{});
+  const struct {
+    std::string path;
+    mode_t mode;
+    const char* command;
+  } pieces[] = {
+      {temp_ / "share/kio/servicemenus/veltrane-generate-playlist.desktop",
+       0755, "Exec=\"/opt/it's mine/veltrane\" %f\n"},
+      {temp_ / "share/nemo/actions/veltrane-generate-playlist.nemo_action",
+       0644, "Exec='/opt/it'\\\\''s mine/veltrane' %F\n"},
+      {temp_ / "share/nautilus/scripts/Generate Playlist", 0755,
+       "'/opt/it'\\''s mine/veltrane' \"$playlist\""},
+      {temp_ / "config/caja/scripts/Generate Playlist", 0755,
+       "'/opt/it'\\''s mine/veltrane' \"$playlist\""},
+      {temp_ / "config/Thunar/uca.xml", 0644,
+       "<command>'/opt/it'\\''s mine/veltrane' %f</command>"},
+      {temp_ / "config/mimeapps.list", 0644,
+       "audio/x-mpegurl=player.desktop\n"},
+  };
+  for (const auto& piece : pieces) {
+    EXPECT_EQ(Mode(piece.path), piece.mode) << piece.path;
+    EXPECT_NE(ReadWholeFile(piece.path).find(piece.command), std::string::npos)
+        << piece.path << ":\n"
+        << ReadWholeFile(piece.path);
+  }
+
+  associations_.Delete(".m3u", "audio/x-mpegurl", "Generate Playlist");
+  notifier_.VerbsChanged();
+  EXPECT_EQ(messages_.warnings, std::vector<std::string>{});
+  std::vector<std::string> after = Tree(temp_);
+  std::erase(after, "/share/applications/mimeinfo.cache");
+  std::erase(after, "/share/veltrane");
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(DesktopEntryNotifierTest, NoEntryWhereTheDefaultsCannotBeKept) {
+  // A mimeapps.list that cannot be read: a folder.
+  std::filesystem::create_directories(temp_ / "config/mimeapps.list");
+  AddVerb("\"/usr/bin/veltrane\" \"%1\"");
+  notifier_.VerbsChanged();
+  EXPECT_FALSE(EntryExists());
+  EXPECT_TRUE(std::filesystem::exists(
+      temp_ / "share/nemo/actions/veltrane-generate-playlist.nemo_action"));
+  ASSERT_EQ(messages_.warnings.size(), 1u);
+  EXPECT_NE(messages_.warnings[0].find("choice of default applications was "
+                                       "not updated: " +
+                                       temp_ / "config/mimeapps.list"),
+            std::string::npos)
+      << messages_.warnings[0];
+}
+
+TEST_F(DesktopEntryNotifierTest, AFileOfSomeoneElseStays) {
+  const std::string script = temp_ / "share/nautilus/scripts/Generate Playlist";
+  std::filesystem::create_directories(temp_ / "share/nautilus/scripts");
+  WriteWholeFile(script, "#!/bin/sh\necho mine\n");
+  AddVerb("\"/usr/bin/veltrane\" \"%1\"");
+  notifier_.VerbsChanged();
+  associations_.Delete(".m3u", "audio/x-mpegurl", "Generate Playlist");
+  notifier_.VerbsChanged();
+  EXPECT_EQ(ReadWholeFile(script), "#!/bin/sh\necho mine\n");
+  ASSERT_EQ(messages_.warnings.size(), 1u);
+  EXPECT_EQ(messages_.warnings[0],
+            "The Generate Playlist script of Nautilus was not updated: " +
+                script + " is not Veltrane's and was left as it is.");
+}
+
+TEST_F(DesktopEntryNotifierTest, AnEntryWhoseProgramIsGoneIsNoticed) {
+  EXPECT_EQ(MissingEntryProgram(applications_), "");
+  const std::string program = temp_ / "bin dir/veltrane";
+  std::filesystem::create_directories(temp_ / "bin dir");
+  WriteWholeFile(program, "");
+  AddVerb("\"" + program + "\" \"%1\"");
+  notifier_.VerbsChanged();
+  EXPECT_EQ(MissingEntryProgram(applications_), "");
+  std::filesystem::remove(program);
+  EXPECT_EQ(MissingEntryProgram(applications_), program);
+  EXPECT_NE(MissingEntryProgramNotice(program).find("veltrane /r"),
+            std::string::npos);
+}
+
 class BrokenStore : public MemoryRegistry {
  public:
   long OpenKeyForReading(const std::string&, RegistryKey*) override {
@@ -194,12 +334,14 @@ TEST_F(DesktopEntryNotifierTest, FailuresAreWarningsAndChangeNothing) {
   std::filesystem::create_directories(applications_);
   WriteWholeFile(entry_path_, "as it was");
   BrokenStore broken;
-  DesktopEntryNotifier notifier(broken, messages_, applications_);
+  DesktopEntryNotifier notifier(broken, messages_, folders_);
   notifier.VerbsChanged();
   EXPECT_EQ(ReadWholeFile(entry_path_), "as it was");
 
   WriteWholeFile(temp_ / "not a folder", "");
-  DesktopEntryNotifier blocked(registry_, messages_, temp_ / "not a folder");
+  XdgFolders blocked_folders = folders_;
+  blocked_folders.data_home = temp_ / "not a folder";
+  DesktopEntryNotifier blocked(registry_, messages_, blocked_folders);
   blocked.VerbsChanged();
 
   ASSERT_EQ(messages_.warnings.size(), 2u);

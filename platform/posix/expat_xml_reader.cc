@@ -18,6 +18,9 @@ constexpr size_t kMaxMemory = 2 * XmlReaderFactory::kMaxNodeBytes;
 // Between an element's namespace and its local name in the names expat
 // gives; no namespace may hold it.
 constexpr char kNamespaceSeparator = '\n';
+// Events parsed ahead of the reader's caller.
+constexpr size_t kMaxQueuedEvents = 64;
+constexpr size_t kMaxQueuedTextBytes = 16 * 1024;
 
 // The memory one parser has taken.
 struct MemoryBudget {
@@ -105,7 +108,7 @@ class ExpatXmlReader : public XmlReader {
   }
 
   Status Next(XmlEvent* event, XmlError* error) override {
-    if (next_ == count_) next_ = count_ = 0;
+    if (next_ == count_) next_ = count_ = queued_text_bytes_ = 0;
     while (count_ == 0) {
       if (finished_) return kEnd;
       Status status = Advance(error);
@@ -189,12 +192,19 @@ class ExpatXmlReader : public XmlReader {
     QueuedEvent& queued = queue_[count_++];
     queued.kind = kind;
     queued.line = XML_GetCurrentLineNumber(parser_);
-    // One event at a time: expat stops after this handler, and calls the
-    // few handlers it must before it does (an empty element's end).
+    StopWhenQueueFull();
+    return queued;
+  }
+
+  // A few events at a time: expat stops after the handler that fills the
+  // queue, once it has called the few handlers it must (an empty element's
+  // end), so that the queue stays small whatever the document.
+  void StopWhenQueueFull() {
+    if (count_ < kMaxQueuedEvents && queued_text_bytes_ < kMaxQueuedTextBytes)
+      return;
     XML_ParsingStatus parsing;
     XML_GetParsingStatus(parser_, &parsing);
     if (parsing.parsing == XML_PARSING) XML_StopParser(parser_, XML_TRUE);
-    return queued;
   }
 
   static void XMLCALL OnStart(void* data, const XML_Char* name,
@@ -215,10 +225,12 @@ class ExpatXmlReader : public XmlReader {
   static void XMLCALL OnText(void* data, const XML_Char* text, int length) {
     auto* self = static_cast<ExpatXmlReader*>(data);
     // Pieces of one run of text join into one event.
+    self->queued_text_bytes_ += static_cast<size_t>(length);
     if (self->count_ > 0 &&
         self->queue_[self->count_ - 1].kind == XmlEvent::kText) {
       self->queue_[self->count_ - 1].text.append(text,
                                                  static_cast<size_t>(length));
+      self->StopWhenQueueFull();
       return;
     }
     QueuedEvent& queued = self->Push(XmlEvent::kText);
@@ -242,6 +254,7 @@ class ExpatXmlReader : public XmlReader {
   std::vector<QueuedEvent> queue_;
   size_t next_ = 0;
   size_t count_ = 0;
+  size_t queued_text_bytes_ = 0;
   std::string refusal_;
   bool suspended_ = false;
   bool final_fed_ = false;

@@ -35,12 +35,16 @@ class PosixFileSystem : public FileSystem {
                                             FileError* error) override;
   std::unique_ptr<ReadAhead> StartReadAhead(size_t head_size,
                                             size_t tail_size) override;
-  std::unique_ptr<OutputFile> CreateTemporaryBeside(
-      const std::string& target, std::string* temporary_path,
-      FileError* error) override;
-  bool Replace(const std::string& from, const std::string& to,
-               FileError* error) override;
-  void Remove(const std::string& path) override;
+  // The page is written to an unnamed file (O_TMPFILE) in the target's
+  // folder and linked into place when committed; a file system without
+  // unnamed files gets a hidden ".veltrane-" file that signals remove.
+  // A symbolic link is written through, to the file it points to; a page
+  // with other hard links is rewritten in place once complete, so that all
+  // its names show the new page; any other page is replaced in one step
+  // and keeps its permissions, and its owner and group where the user may
+  // give them.
+  std::unique_ptr<OutputFile> CreateReplacement(const std::string& target,
+                                                FileError* error) override;
   bool IsSameFile(const std::string& a, const std::string& b) override;
   std::string CurrentFolder() override;
 
@@ -56,7 +60,8 @@ FileError FileErrorFromErrno(int error_number);
 
 // Opens `path` for reading if it is a regular file (O_RDONLY | O_CLOEXEC |
 // O_NONBLOCK | O_NOCTTY), without ever waiting on a FIFO: its descriptor
-// with `size` set, or -1 with `error` set.
+// with `size` set, or -1 with `error` set. A failure of kind kFatal is
+// tried once more, except for running out of descriptors.
 int OpenRegularFile(const std::string& path, uint64_t* size, FileError* error);
 
 // The most bytes at its start and at its end an InputFile holds read

@@ -109,6 +109,7 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
 void PosixReadAhead::StopReadingAhead() {
   reading_ahead_ = false;
   StopHelpers();
+  GiveBackDescriptors();
   // The songs after the one being taken. The caller may have opened some
   // of them itself while it waited for a helper.
   const uint32_t taken = taken_.load(std::memory_order_relaxed);

@@ -72,6 +72,9 @@ class PosixReadAhead : public ReadAhead {
   // The helpers' loop: each claims the expected slots in turn and opens
   // them with OpenSlot().
   virtual void Help();
+  // Called when the read-ahead stops for want of descriptors, once the
+  // helpers have ended: a derived read-ahead gives back those it holds.
+  virtual void GiveBackDescriptors() {}
 
   // Takes `slot` for the calling thread; false when another has it.
   static bool Claim(Slot& slot);

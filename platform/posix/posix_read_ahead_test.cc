@@ -73,31 +73,34 @@ class DescriptorLimit {
   std::vector<int> fillers_;
 };
 
-// A way to read ahead: io_uring with so many songs in flight, or so many
-// helper threads.
+// A way to read ahead: io_uring with so many songs in flight on so many
+// rings, or so many helper threads.
 struct Engine {
   const char* name;
   bool uring;
   unsigned depth;
+  unsigned threads;
 };
 
 const Engine kEngines[] = {
-    {"Uring1", true, 1},    {"Uring2", true, 2},    {"Uring64", true, 64},
-    {"Threads1", false, 1}, {"Threads2", false, 2}, {"Threads8", false, 8},
+    {"Uring1", true, 1, 1},        {"Uring2", true, 2, 1},
+    {"Uring64", true, 64, 1},      {"Uring64On4Rings", true, 64, 4},
+    {"Threads1", false, 0, 1},     {"Threads2", false, 0, 2},
+    {"Threads8", false, 0, 8},
 };
 
 // Starts the engine on `helpers`; a ring the kernel refuses skips the test.
 std::unique_ptr<ReadAhead> StartEngine(
     const Engine& engine, size_t head_size, size_t tail_size,
     std::span<const std::unique_ptr<SpareThread>> helpers) {
+  std::vector<SpareThread*> threads;
+  for (unsigned i = 0; i < engine.threads; ++i)
+    threads.push_back(helpers[i].get());
   if (engine.uring) {
     int error_number = 0;
-    return UringReadAhead::Start(head_size, tail_size, engine.depth,
-                                 *helpers[0], &error_number);
+    return UringReadAhead::Start(head_size, tail_size, engine.depth, threads,
+                                 &error_number);
   }
-  std::vector<SpareThread*> threads;
-  for (unsigned i = 0; i < engine.depth; ++i)
-    threads.push_back(helpers[i].get());
   return std::make_unique<PosixReadAhead>(head_size, tail_size, threads);
 }
 
@@ -238,11 +241,18 @@ TEST_P(ReadAheadTest, WithNoDescriptorLeftTheSongIsNotCalledMissing) {
   std::unique_ptr<ReadAhead> read_ahead = Start(4096, 128);
   DescriptorLimit limit(0);
   read_ahead->Expect(paths_[0]);
-  for (const std::string& path : {paths_[0], paths_[1]}) {
-    FileError error;
-    EXPECT_EQ(read_ahead->Open(path, &error), nullptr);
-    EXPECT_EQ(error.number, kErrorTooManyFiles);
+  // The rings give back their own descriptors when the read-ahead stops,
+  // which leaves room for a song each.
+  const unsigned room = GetParam().uring ? GetParam().threads : 0;
+  std::vector<std::unique_ptr<InputFile>> files;
+  FileError error;
+  for (unsigned i = 0; i < room; ++i) {
+    files.push_back(read_ahead->Open(paths_[0], &error));
+    ASSERT_NE(files.back(), nullptr) << error.description;
   }
+  EXPECT_EQ(read_ahead->Open(paths_[0], &error), nullptr);
+  EXPECT_EQ(error.number, kErrorTooManyFiles);
+  EXPECT_EQ(error.kind, FileError::kFatal);
 }
 
 // A file system whose read-ahead is the engine under test, or none.
@@ -358,7 +368,7 @@ TEST(ReadAheadEngineTest, TheEnvironmentChoosesTheThreads) {
   int error_number = 0;
   if (UringReadAhead::Available(&error_number)) {
     EXPECT_EQ(ChooseReadAheadEngine(&description), ReadAheadEngine::kUring);
-    EXPECT_EQ(description, "io_uring reads ahead, 64 songs in flight");
+    EXPECT_EQ(description, "io_uring reads ahead, 64 songs in flight on 4 rings");
   }
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/run_time_error.h"
+
 namespace veltrane {
 namespace {
 
@@ -22,6 +24,15 @@ constexpr uint64_t UserData(uint32_t index, Request request) {
 }
 // The close of a file that is not a song: its result changes nothing.
 constexpr uint64_t kCloseRequest = ~uint64_t{0};
+
+// Whether a failure says nothing about the file and may pass (a device's
+// hiccup, memory short for a moment): such a song is opened once more
+// with system calls, as OpenRegularFile tries again. Running out of
+// descriptors is the caller's to mend.
+bool MayPass(const FileError& error) {
+  return error.kind == FileError::kFatal &&
+         error.number != kErrorTooManyFiles;
+}
 
 // Sets up `ring` for `depth` songs in flight; false with `error_number`
 // set when the kernel refuses or lacks a request the chains need.
@@ -49,9 +60,11 @@ bool SetUpRing(io_uring* ring, unsigned depth, int* error_number) {
 }  // namespace
 
 UringReadAhead::UringReadAhead(size_t head_size, size_t tail_size,
-                               unsigned depth)
+                               unsigned depth, size_t rings)
     : PosixReadAhead(head_size, tail_size),
-      depth_(std::clamp(depth, 1u, kSlots)) {}
+      depth_(std::max(1u, std::min(depth, kSlots) /
+                              static_cast<unsigned>(rings))),
+      rings_(rings) {}
 
 bool UringReadAhead::Available(int* error_number) {
   io_uring ring;
@@ -60,38 +73,44 @@ bool UringReadAhead::Available(int* error_number) {
   return true;
 }
 
-std::unique_ptr<UringReadAhead> UringReadAhead::Start(size_t head_size,
-                                                      size_t tail_size,
-                                                      unsigned depth,
-                                                      SpareThread& helper,
-                                                      int* error_number) {
-  std::unique_ptr<UringReadAhead> read_ahead(
-      new UringReadAhead(head_size, tail_size, depth));
-  if (!SetUpRing(&read_ahead->ring_, read_ahead->depth_, error_number))
-    return nullptr;
-  read_ahead->has_ring_ = true;
-  // An open that misses the cache waits in one of the kernel's workers,
-  // of which it starts only a few, by the number of processors, unless
-  // told: as many as there are songs in flight.
-  unsigned workers[2] = {read_ahead->depth_, 0};
-  io_uring_register_iowq_max_workers(&read_ahead->ring_, workers);
-  SpareThread* helpers[] = {&helper};
+std::unique_ptr<UringReadAhead> UringReadAhead::Start(
+    size_t head_size, size_t tail_size, unsigned depth,
+    std::span<SpareThread* const> helpers, int* error_number) {
+  std::unique_ptr<UringReadAhead> read_ahead(new UringReadAhead(
+      head_size, tail_size, depth, std::max<size_t>(helpers.size(), 1)));
+  for (Ring& ring : read_ahead->rings_) {
+    if (!SetUpRing(&ring.ring, read_ahead->depth_, error_number))
+      return nullptr;
+    ring.set_up = true;
+    // An open that misses the cache waits in one of the kernel's workers,
+    // of which it starts only a few, by the number of processors, unless
+    // told: as many as there are songs in flight.
+    unsigned workers[2] = {read_ahead->depth_, 0};
+    io_uring_register_iowq_max_workers(&ring.ring, workers);
+  }
   read_ahead->StartHelpers(helpers);
   return read_ahead;
 }
 
 UringReadAhead::~UringReadAhead() {
   StopHelpers();
-  if (has_ring_) io_uring_queue_exit(&ring_);
+  GiveBackDescriptors();
 }
 
-io_uring_sqe* UringReadAhead::NextEntry() {
+void UringReadAhead::GiveBackDescriptors() {
+  for (Ring& ring : rings_) {
+    if (ring.set_up) io_uring_queue_exit(&ring.ring);
+    ring.set_up = false;
+  }
+}
+
+io_uring_sqe* UringReadAhead::NextEntry(io_uring& ring) {
   io_uring_sqe* entry;
-  while (!(entry = io_uring_get_sqe(&ring_))) io_uring_submit(&ring_);
+  while (!(entry = io_uring_get_sqe(&ring))) io_uring_submit(&ring);
   return entry;
 }
 
-bool UringReadAhead::StartChain(uint32_t index) {
+bool UringReadAhead::StartChain(io_uring& ring, uint32_t index) {
   Slot& slot = slots_[index];
   slot.fd = -1;
   slot.head_length = 0;
@@ -103,30 +122,32 @@ bool UringReadAhead::StartChain(uint32_t index) {
     return false;
   }
   // As OpenRegularFile opens: a FIFO without a writer must not wait.
-  io_uring_sqe* entry = NextEntry();
+  io_uring_sqe* entry = NextEntry(ring);
   io_uring_prep_openat(entry, AT_FDCWD, slot.path.c_str(),
                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
   io_uring_sqe_set_data64(entry, UserData(index, kOpenRequest));
   return true;
 }
 
-void UringReadAhead::CloseLater(int fd) {
-  io_uring_sqe* entry = NextEntry();
+void UringReadAhead::CloseLater(io_uring& ring, int fd) {
+  io_uring_sqe* entry = NextEntry(ring);
   io_uring_prep_close(entry, fd);
   io_uring_sqe_set_data64(entry, kCloseRequest);
 }
 
-bool UringReadAhead::Advance(uint32_t index, int request, int result) {
+bool UringReadAhead::Advance(io_uring& ring, uint32_t index, int request,
+                             int result) {
   Slot& slot = slots_[index];
   Chain& chain = chains_[index];
   switch (request) {
     case kOpenRequest: {
       if (result < 0) {
         slot.error = FileErrorFromErrno(-result);
+        if (MayPass(slot.error)) OpenSlot(slot);
         return true;
       }
       slot.fd = result;
-      io_uring_sqe* entry = NextEntry();
+      io_uring_sqe* entry = NextEntry(ring);
       io_uring_prep_statx(entry, slot.fd, "", AT_EMPTY_PATH,
                           STATX_TYPE | STATX_SIZE, &chain.info);
       io_uring_sqe_set_data64(entry, UserData(index, kSizeRequest));
@@ -137,8 +158,9 @@ bool UringReadAhead::Advance(uint32_t index, int request, int result) {
         slot.error = FileErrorFromErrno(result < 0                     ? -result
                                         : S_ISDIR(chain.info.stx_mode) ? EISDIR
                                                                        : ENXIO);
-        CloseLater(slot.fd);
+        CloseLater(ring, slot.fd);
         slot.fd = -1;
+        if (MayPass(slot.error)) OpenSlot(slot);
         return true;
       }
       slot.size = chain.info.stx_size;
@@ -146,14 +168,14 @@ bool UringReadAhead::Advance(uint32_t index, int request, int result) {
       const size_t head = HeadLength(slot.size);
       const size_t tail = TailLength(slot.size);
       if (head > 0) {
-        io_uring_sqe* entry = NextEntry();
+        io_uring_sqe* entry = NextEntry(ring);
         io_uring_prep_read(entry, slot.fd, slot.head,
                            static_cast<unsigned>(head), 0);
         io_uring_sqe_set_data64(entry, UserData(index, kHeadRequest));
         ++chain.reads_left;
       }
       if (tail > 0) {
-        io_uring_sqe* entry = NextEntry();
+        io_uring_sqe* entry = NextEntry(ring);
         io_uring_prep_read(entry, slot.fd, slot.tail,
                            static_cast<unsigned>(tail), slot.size - tail);
         io_uring_sqe_set_data64(entry, UserData(index, kTailRequest));
@@ -175,6 +197,7 @@ bool UringReadAhead::Advance(uint32_t index, int request, int result) {
 }
 
 void UringReadAhead::Help() {
+  io_uring& ring = rings_[rings_taken_.fetch_add(1)].ring;
   uint32_t next = 0;
   unsigned in_flight = 0;  // songs
   for (;;) {
@@ -188,19 +211,19 @@ void UringReadAhead::Help() {
       for (; in_flight < depth_ && next != expected; ++next) {
         const uint32_t index = next % kSlots;
         if (!Claim(slots_[index])) continue;
-        if (StartChain(index))
+        if (StartChain(ring, index))
           ++in_flight;
         else
           Complete(slots_[index]);
       }
     }
     if (in_flight == 0) {
-      io_uring_submit(&ring_);  // the closes queued last
+      io_uring_submit(&ring);  // the closes queued last
       if (stopping) return;
       wake_.wait(wake, std::memory_order_acquire);
       continue;
     }
-    int result = io_uring_submit_and_wait(&ring_, 1);
+    int result = io_uring_submit_and_wait(&ring, 1);
     // Short of memory for requests, or of room for their results: again
     // once the results in hand are taken. Anything else is a ring that
     // refuses its own requests while the kernel may still write into the
@@ -210,17 +233,17 @@ void UringReadAhead::Help() {
     unsigned head;
     unsigned seen = 0;
     io_uring_cqe* completion;
-    io_uring_for_each_cqe(&ring_, head, completion) {
+    io_uring_for_each_cqe(&ring, head, completion) {
       ++seen;
       const uint64_t data = io_uring_cqe_get_data64(completion);
       if (data == kCloseRequest) continue;
       const uint32_t index = static_cast<uint32_t>(data >> 2);
-      if (Advance(index, static_cast<int>(data & 3), completion->res)) {
+      if (Advance(ring, index, static_cast<int>(data & 3), completion->res)) {
         Complete(slots_[index]);
         --in_flight;
       }
     }
-    io_uring_cq_advance(&ring_, seen);
+    io_uring_cq_advance(&ring, seen);
   }
 }
 

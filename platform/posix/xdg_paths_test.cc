@@ -31,6 +31,22 @@ TEST(DataHomeTest, FollowsTheBaseDirectoryRules) {
   }
 }
 
+TEST(ConfigHomeTest, FollowsTheBaseDirectoryRules) {
+  EXPECT_EQ(ConfigHome("/config", "/home/u"), "/config");
+  EXPECT_EQ(ConfigHome("relative", "/home/u/"), "/home/u/.config");
+  EXPECT_EQ(ConfigHome(nullptr, nullptr), "");
+}
+
+TEST(FolderListTest, KeepsTheAbsoluteFoldersInOrder) {
+  using List = std::vector<std::string>;
+  EXPECT_EQ(FolderList("/a:/b/", "/f"), (List{"/a", "/b"}));
+  EXPECT_EQ(FolderList("::relative:/a::", "/f"), List{"/a"});
+  EXPECT_EQ(FolderList("relative", "/f:/g"), (List{"/f", "/g"}));
+  EXPECT_EQ(FolderList(nullptr, "/f"), List{"/f"});
+  EXPECT_EQ(FolderList("", "/f"), List{"/f"});
+  EXPECT_EQ(FolderList("/", "/f"), List{"/"});
+}
+
 TEST(CreateFoldersTest, MakesTheMissingFoldersOnly) {
   TemporaryFolder temp;
   std::string error;
@@ -39,7 +55,12 @@ TEST(CreateFoldersTest, MakesTheMissingFoldersOnly) {
   ASSERT_EQ(stat((temp / "a/b c/d").c_str(), &status), 0);
   EXPECT_TRUE(S_ISDIR(status.st_mode));
   EXPECT_EQ(status.st_mode & 0777, 0700u);
-  EXPECT_TRUE(CreateFolders(temp / "a/b c/d", &error)) << error;
+  std::vector<std::string> created;
+  EXPECT_TRUE(CreateFolders(temp / "a/b c/d", &error, &created)) << error;
+  EXPECT_EQ(created, std::vector<std::string>{});
+  EXPECT_TRUE(CreateFolders(temp / "a/new/one", &error, &created)) << error;
+  EXPECT_EQ(created,
+            (std::vector<std::string>{temp / "a/new", temp / "a/new/one"}));
 
   WriteWholeFile(temp / "file", "x");
   EXPECT_FALSE(CreateFolders(temp / "file", &error));

@@ -51,45 +51,62 @@ uint32_t ToColorRef(const QColor& color) {
          static_cast<uint32_t>(color.blue()) << 16;
 }
 
-// The file dialog with the checks and prompts that the record's flags ask
-// for and Qt does not make itself.
+// The checks and prompts that the record's flags ask for and Qt does not
+// make itself, on the files the user chose; false when the user is to
+// choose again.
+bool ConfirmChosenFiles(QWidget* parent, const QString& title,
+                        const QStringList& files, uint32_t flags, bool save) {
+  auto warn = [&](const QString& text) {
+    QMessageBox::warning(parent, title, text);
+  };
+  for (const QString& file : files) {
+    QFileInfo info(file);
+    if ((flags & OpenFileNameRecord::kPathMustExist) &&
+        !info.absoluteDir().exists()) {
+      warn(QFileDialog::tr(
+               "%1\nPath does not exist.\nCheck the path and try again.")
+               .arg(file));
+      return false;
+    }
+    if (!info.exists() && !save &&
+        (flags & OpenFileNameRecord::kFileMustExist)) {
+      warn(QFileDialog::tr(
+               "%1\nFile not found.\nCheck the file name and try again.")
+               .arg(file));
+      return false;
+    }
+    if (!info.exists() && (flags & OpenFileNameRecord::kCreatePrompt) &&
+        QMessageBox::question(
+            parent, title,
+            QFileDialog::tr("%1\nThis file does not exist.\nCreate the file?")
+                .arg(file)) != QMessageBox::Yes) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The file dialog: the desktop's own chooser when the session's platform
+// theme offers one (the XDG desktop portal, GTK, KDE), else Qt's widgets.
+// Qt decides when the dialog is made, and then makes no widgets for a
+// chooser of the desktop.
 class FileDialog : public QFileDialog {
  public:
   FileDialog(QWidget* owner, uint32_t flags, bool save)
       : QFileDialog(owner), flags_(flags), save_(save) {}
 
+  bool IsNative() const { return layout() == nullptr; }
+
+  // Qt's own dialog stays open while the user answers a check. The desktop's
+  // chooser has closed when it accepts; its choice is checked afterwards.
   void accept() override {
-    const QStringList files = selectedFiles();
-    for (const QString& file : files) {
-      QFileInfo info(file);
-      if ((flags_ & OpenFileNameRecord::kPathMustExist) &&
-          !info.absoluteDir().exists()) {
-        Warn(tr("%1\nPath does not exist.\nCheck the path and try again.")
-                 .arg(file));
-        return;
-      }
-      if (!info.exists() && !save_ &&
-          (flags_ & OpenFileNameRecord::kFileMustExist)) {
-        Warn(tr("%1\nFile not found.\nCheck the file name and try again.")
-                 .arg(file));
-        return;
-      }
-      if (!info.exists() && (flags_ & OpenFileNameRecord::kCreatePrompt) &&
-          QMessageBox::question(
-              this, windowTitle(),
-              tr("%1\nThis file does not exist.\nCreate the file?")
-                  .arg(file)) != QMessageBox::Yes) {
-        return;
-      }
+    if (IsNative() || ConfirmChosenFiles(this, windowTitle(), selectedFiles(),
+                                         flags_, save_)) {
+      QFileDialog::accept();
     }
-    QFileDialog::accept();
   }
 
  private:
-  void Warn(const QString& text) {
-    QMessageBox::warning(this, windowTitle(), text);
-  }
-
   uint32_t flags_;
   bool save_;
 };
@@ -166,8 +183,8 @@ int32_t QtDialogHost::GetSaveFileName(OpenFileNameRecord* record) {
 int32_t QtDialogHost::RunFileDialog(OpenFileNameRecord* record, bool save) {
   const uint32_t flags = record->Flags;
   const bool multi = !save && (flags & OpenFileNameRecord::kAllowMultiSelect);
-  FileDialog dialog(OwnerWidget(record->hwndOwner), flags, save);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  QWidget* owner = OwnerWidget(record->hwndOwner);
+  FileDialog dialog(owner, flags, save);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave
                             : QFileDialog::AcceptOpen);
@@ -206,6 +223,8 @@ int32_t QtDialogHost::RunFileDialog(OpenFileNameRecord* record, bool save) {
   initial_name.erase(initial_name.find_last_not_of(' ') + 1);
   if (!initial_name.empty()) dialog.selectFile(FromBytes(initial_name));
 
+  // The desktop's chooser has no place for the box: the record's read-only
+  // flag then comes back as it was given.
   auto* read_only = new QCheckBox(QFileDialog::tr("Open as &read-only"));
   read_only->setObjectName(kReadOnlyBoxName);
   read_only->setChecked(flags & OpenFileNameRecord::kReadOnly);
@@ -216,12 +235,20 @@ int32_t QtDialogHost::RunFileDialog(OpenFileNameRecord* record, bool save) {
     read_only->setParent(&dialog);
   }
 
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  QStringList files;
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    files = dialog.selectedFiles();
+    if (!dialog.IsNative() ||
+        ConfirmChosenFiles(owner, dialog.windowTitle(), files, flags, save)) {
+      break;
+    }
+    // Asked again, starting from the name chosen.
+    if (!files.isEmpty()) dialog.selectFile(files.first());
+  }
 
   std::vector<std::string> chosen;
-  for (const QString& file : dialog.selectedFiles()) {
-    chosen.push_back(PathBytes(file));
-  }
+  for (const QString& file : files) chosen.push_back(PathBytes(file));
   if (!WriteChosenFiles(chosen, record)) return 0;
   record->nFilterIndex =
       static_cast<uint32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1);

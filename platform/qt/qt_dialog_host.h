@@ -1,4 +1,7 @@
-// The common dialogs with Qt's own (non-native) dialogs. Each operation
+// The common dialogs with Qt: the open and save dialogs are the desktop's
+// own file chooser when the session's platform theme offers one (the XDG
+// desktop portal, GTK, KDE) and Qt's own dialog otherwise; the others are
+// always Qt's own. Each operation
 // takes the values of its record as the Windows function would and writes
 // back the same outputs, so that the dialog object works the same on both
 // systems.
@@ -31,6 +34,10 @@ class QtDialogHost : public DialogHost {
   // dialog accepts new names even when OFN_FILEMUSTEXIST is set: a summary
   // is usually a new file. OFN_NOCHANGEDIR, OFN_NOVALIDATE, OFN_SHAREAWARE,
   // OFN_NOTESTFILECREATE and OFN_NONETWORKBUTTON have nothing to act on.
+  // The desktop's chooser shows no read-only box, so the read-only flag
+  // comes back as it was given; the checks and prompts that Qt's dialog
+  // makes before it closes are made after the chooser closes, and a choice
+  // that fails them opens the chooser again.
   int32_t GetOpenFileName(OpenFileNameRecord* record) override;
   int32_t GetSaveFileName(OpenFileNameRecord* record) override;
   // No short names exist: always 0.

@@ -140,7 +140,10 @@ TEST_F(QtDialogHostTest, OpenDialogTakesTheRecordAndReturnsTheChoice) {
     auto* dialog = qobject_cast<QFileDialog*>(widget);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), &owner_);
-    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    // The offscreen platform offers no chooser of its own, so this is Qt's
+    // dialog, without being forced to be.
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_NE(dialog->layout(), nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Browse for Playlist");
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);

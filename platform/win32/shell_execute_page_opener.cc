@@ -4,7 +4,22 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "platform/win32/win32_unicode.h"
+
 namespace veltrane {
+
+namespace {
+
+// The shell opens no path of MAX_PATH characters or more: such a page is
+// handed over by its 8.3 form, where the volume keeps one.
+std::wstring PathForTheShell(const std::string& path) {
+  std::wstring wide = WideFromUtf8(path);
+  if (wide.size() < MAX_PATH) return wide;
+  std::wstring short_path = ShortPath(path);
+  return short_path.empty() ? wide : short_path;
+}
+
+}  // namespace
 
 ShellExecutePageOpener::ShellExecutePageOpener()
     : com_initialized_(SUCCEEDED(CoInitializeEx(
@@ -18,8 +33,8 @@ void ShellExecutePageOpener::OpenPage(const std::string& path,
                                       WindowHandle owner) {
   // Parameters and folder are empty texts, not null; the result is not
   // looked at.
-  ShellExecuteA(reinterpret_cast<HWND>(owner), "open", path.c_str(), "", "",
-                SW_SHOWMAXIMIZED);
+  ShellExecuteW(reinterpret_cast<HWND>(owner), L"open",
+                PathForTheShell(path).c_str(), L"", L"", SW_SHOWMAXIMIZED);
 }
 
 }  // namespace veltrane

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Veltrane.exe on a Wine desktop, driven by keystrokes as a user would:
-# the "/t" message box, the progress window, the open and save dialogs, the
-# error box. Runs under scripts/wine-desktop.sh, which provides the X
-# server (DISPLAY) and the prefix.
+# the "/t" message box, the progress window, the open and save dialogs (on
+# names in Greek, Cyrillic, CJK and emoji too), the error box, closing the
+# progress window to cancel a run. Runs under scripts/wine-desktop.sh,
+# which provides the X server (DISPLAY) and the prefix.
 #
 #   wine-desktop.sh BUILD_DIR veltrane_win32_desktop_e2e.sh BUILD_DIR
 set -u
@@ -68,11 +69,26 @@ wait_window() {
   done
   return 1
 }
-# answer ID [TEXT] KEY: types TEXT into the window and presses KEY.
+# answer ID [TEXT] KEY: types TEXT (UTF-8) into the window and presses KEY.
+# xdotool types a character the keyboard lacks by mapping it to a spare
+# key first; Wine sees the new map only a moment later, so such text is
+# typed slowly.
 answer() {
   xdotool windowfocus --sync "$1" 2>/dev/null
-  [ $# -eq 3 ] && xdotool type --delay 20 "$2"
+  if [ $# -eq 3 ]; then
+    local delay=20
+    LC_ALL=C grep -q '[^ -~]' <<<"$2" && delay=200
+    LC_ALL=C.UTF-8 xdotool type --delay $delay "$2"
+  fi
   xdotool key --window "$1" "${!#}"
+}
+# paste ID TEXT KEY: pastes TEXT (UTF-8) into the window from the clipboard
+# and presses KEY. Wine's keyboard takes no typed character beyond U+FFFF
+# (an emoji), but its clipboard does.
+paste() {
+  printf '%s' "$2" | xclip -selection clipboard 2>/dev/null
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --window "$1" ctrl+v "$3"
 }
 
 # --- /t: the message box, closed with the keyboard -------------------------
@@ -138,6 +154,35 @@ fi
 finish 0 "cancel"
 wait_window "Save Output As" >/dev/null && fail "save dialog after a cancel"
 
+# --- Names outside the code page in the dialogs -----------------------------
+# The page is new: a save dialog that asked for an existing file would
+# refuse it on Windows (Wine lets it pass either way).
+names="$root/Μουσική 音楽"
+mkdir -p "$names"
+printf '%s\r\n' '#EXTINF:185,a' 'Группа крови 🎸.mp3' >"$names/Список.m3u"
+truncate -s 3456789 "$names/Группа крови 🎸.mp3"
+rm -f "$opened"
+start
+if dialog=$(wait_window "Browse for Playlist"); then
+  answer "$dialog" "$W\\Μουσική 音楽\\Список.m3u" Return
+  if dialog=$(wait_window "Save Output As"); then
+    paste "$dialog" "$W\\Μουσική 音楽\\Σύνοψη 総括 🎵.htm" Return
+  else
+    fail "no save dialog for the names; windows: $(windows)"
+  fi
+else
+  fail "no open dialog for the names"
+fi
+finish 0 "the dialogs with names outside the code page"
+page="$names/Σύνοψη 総括 🎵.htm"
+grep -qF '<title>Playlist summary for Список.m3u</title>' "$page" ||
+  fail "no page under the typed name: $(ls "$names")"
+grep -qF '<th>1 song</th><th></th><th>3:05</th><th>3 MB</th>' "$page" ||
+  fail "the song of the typed playlist was not found: $(grep -a '<tr><td' "$page")"
+for _ in $(seq 50); do [ -s "$opened" ] && break; sleep 0.1; done
+grep -qF "3 \"$W\\Μουσική 音楽\\Σύνοψη 総括 🎵.htm\"" "$opened" ||
+  fail "the typed page was not opened: $(cat "$opened" 2>/dev/null)"
+
 # --- An error ends the run in an error box ----------------------------------
 start "$W\\Lists\\none.m3u"
 if box=$(wait_window Veltrane); then
@@ -148,6 +193,46 @@ fi
 finish 1 "error box"
 grep -qF "Run-time error 53: File not found" "$root/err" ||
   fail "the error is not on stderr: $(cat "$root/err")"
+
+# --- Closing the progress window cancels the run ----------------------------
+# A long run: the two songs many times over. The window is closed as a
+# window manager's close button does (WM_DELETE_WINDOW), with the Linux
+# build's sender when there is one, else with Alt+F4.
+{
+  printf '#EXTM3U\r\n'
+  for _ in $(seq 20000); do
+    printf '#EXTINF:185,a\r\na.mp3\r\n#EXTINF:60,b\r\nb.mp3\r\n'
+  done
+} >"$root/Lists/long.m3u"
+echo "old page" >"$root/Lists/long.htm"
+close_window=${VELTRANE_LINUX_BUILD:-}/tests/x11_close_window
+rm -f "$opened"
+start "$W\\Lists\\long.m3u"
+if window=$(wait_window "Veltrane Progress"); then
+  if [ -x "$close_window" ]; then
+    "$close_window" "$window"
+  else
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key alt+F4
+  fi
+  if box=$(wait_window Veltrane); then
+    answer "$box" Return
+  else
+    fail "no error box after closing the progress window; windows: $(windows)"
+  fi
+  finish 1 "closed progress window"
+  grep -qF "Run-time error 18: User interrupt" "$root/err" ||
+    fail "closed progress window: $(cat "$root/err")"
+  [ "$(cat "$root/Lists/long.htm")" = "old page" ] ||
+    fail "closing the progress window changed the old page"
+  ls -A "$root/Lists" | grep -q '^~veltrane-' &&
+    fail "closing the progress window left $(ls -A "$root/Lists")"
+  sleep 1
+  [ -s "$opened" ] && fail "closing the progress window still opened $(cat "$opened")"
+else
+  fail "no progress window for the long run; windows: $(windows)"
+  finish 0 "long run"
+fi
 
 rm -rf "$root"
 echo "veltrane_win32_desktop_e2e: $failures failed"

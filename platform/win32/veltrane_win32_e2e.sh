@@ -15,9 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 wine_exec=$here/../../scripts/wine-exec.sh
 build=$(cd "$1" && pwd)
 export WINEPREFIX=${WINEPREFIX:-$build/wine-prefix}
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
 # The test's own corner of drive C:, made afresh.
 "$wine_exec" cmd /c ver >/dev/null 2>&1 || { echo "no Wine prefix"; exit 1; }
 root=$WINEPREFIX/drive_c/veltrane-e2e
@@ -30,50 +27,9 @@ cp "$build/platform/win32/test_programs/record_open.exe" \
   "$build/platform/win32/test_programs/shell_verb.exe" "$root/tools/"
 veltrane="$W\\Program Files\\Veltrane\\Veltrane.exe"
 opened=$root/tools/opened.txt
+# shellcheck source=platform/win32/e2e_common.sh
+. "$here/e2e_common.sh"
 
-# run EXPECTED_STATUS PROGRAM ARGS...: under Wine, keeps stdout and stderr.
-run() {
-  local expected=$1; shift
-  "$wine_exec" "$@" >"$root/out" 2>"$root/err" </dev/null
-  local status=$?
-  [ $status -eq "$expected" ] ||
-    fail "$* exited $status, not $expected: $(cat "$root/err")"
-}
-expect_in() {  # FILE TEXT
-  grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"
-}
-reg_value() {  # KEY: the default value as reg.exe shows it, or nothing
-  "$wine_exec" reg query "$1" /ve 2>/dev/null | tr -d '\r' |
-    sed -n 's/^ *(Default) *REG_SZ *//p'
-}
-reg_add() {  # KEY VALUE
-  # Wine's reg.exe has been seen to fail once on a fresh prefix for no
-  # reason of the test's; a second try tells that apart from a real fault.
-  "$wine_exec" reg add "$1" /ve /d "$2" /f >/dev/null 2>"$root/reg.err" ||
-    "$wine_exec" reg add "$1" /ve /d "$2" /f >/dev/null 2>>"$root/reg.err" ||
-    fail "reg add $1: $(tr -d '\r' <"$root/reg.err")"
-}
-reg_delete() {  # KEY
-  "$wine_exec" reg delete "$1" /f >/dev/null 2>&1
-}
-wait_for_open() {  # N: until the page's handler has been started N times
-  for _ in $(seq 100); do
-    [ "$(wc -l <"$opened" 2>/dev/null || echo 0)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the page was not opened"
-}
-
-# song FILE SIZE TITLE ARTIST ALBUM: a file of SIZE bytes ending in an
-# ID3v1 tag; with no title, a file without a tag.
-field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }
-song() {
-  truncate -s "$2" "$1"
-  [ $# -gt 2 ] || return 0
-  truncate -s $(($2 - 128)) "$1"
-  { printf TAG; field "$3" 30; field "$4" 30; field "$5" 30; field 2005 4
-    field "" 30; printf '\x11'; } >>"$1"
-}
 song "$root/Music/Lists/sub/a.mp3" 3456789 'Song <A>' 'Art & Co' 'Alb"um'
 song "$root/Music/Songs/b.mp3" 1572864
 song "$root/Music/Songs/c d.mp3" 2560 $'Caf\xe9' 'Cee' ''
@@ -108,11 +64,11 @@ rows=$(grep -a '^<tr><td' "$page" | tr -d '\r')
 expected_rows() {  # the rows without their link cells
   cat <<'ROWS'
 <tr><td bgcolor=#E0E0E0>Art &amp; Co</td><td bgcolor=#E0E0E0>Song &lt;A&gt;</td><td bgcolor=#E0E0E0>Alb&quot;um</td><td bgcolor=#E0E0E0>3:05</td><td bgcolor=#E0E0E0>3,376 KB</td><td bgcolor=#E0E0E0>
-<tr><td></td><td></td><td></td><td>1:00</td><td>1,536 KB</td><td>
+<tr><td></td><td>b</td><td></td><td>1:00</td><td>1,536 KB</td><td>
 <tr><td bgcolor=#E0E0E0>Cee</td><td bgcolor=#E0E0E0>Café</td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>66:40</td><td bgcolor=#E0E0E0>2 KB</td><td bgcolor=#E0E0E0>
 <tr><td>Björk</td><td>Joga</td><td>Homogenic</td><td>0:59</td><td>120,563 KB</td><td>
-<tr><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>missing</td><td bgcolor=#E0E0E0>
-<tr><td></td><td></td><td></td><td>2:02</td><td></td><td>
+<tr><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>gone</td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>missing</td><td bgcolor=#E0E0E0>
+<tr><td></td><td>web</td><td></td><td>2:02</td><td></td><td>
 ROWS
 }
 without_links() { sed 's/<a href=.*//; s/http:.*//'; }
@@ -131,8 +87,7 @@ expect_in "$page" '<tr><th>Totals:</th><th>6 songs</th><th></th><th>1:13:46</th>
 grep -q $'\r$' "$page" || fail "page lines do not end in CR LF"
 expect_in "$root/err" 'line 11 of the playlist: cannot open'
 # Handed to the shell's "open", maximised (SW_SHOWMAXIMIZED is 3).
-wait_for_open 1
-expect_in "$opened" "3 \"$W\\Music\\Lists\\mix.htm\""
+wait_for_text "$opened" "3 \"$W\\Music\\Lists\\mix.htm\""
 
 # The same songs through the Linux program give the same rows.
 if [ -x "${VELTRANE_LINUX_BUILD:-}/veltrane" ]; then
@@ -233,6 +188,20 @@ expect_in "$root/out" "M3U context item has been added."
 run 0 "$veltrane" /t
 expect_in "$root/out" "M3U context item has been removed."
 "$wine_exec" reg query "$verb" >/dev/null 2>&1 && fail "/t did not remove"
+
+# Toggles at once: each finds and changes the verb in one turn, so none
+# fails and an even number leaves the verb as it was.
+pids=()
+for i in $(seq 1 10); do
+  "$wine_exec" "$veltrane" /t >"$root/t$i.out" 2>"$root/t$i.err" </dev/null &
+  pids+=($!)
+done
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" ||
+    fail "concurrent /t #$((i + 1)): $(tr -d '\r' <"$root/t$((i + 1)).err")"
+done
+"$wine_exec" reg query "$verb" >/dev/null 2>&1 &&
+  fail "ten concurrent /t left the verb"
 
 rm -rf "$root"
 echo "veltrane_win32_e2e: $failures failed"

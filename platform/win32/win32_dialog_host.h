@@ -1,4 +1,5 @@
-// The common dialogs of comdlg32, given the records in their 8-bit form.
+// The common dialogs of comdlg32 through its wide functions: the records'
+// UTF-8 texts go to them in UTF-16 and come back in UTF-8.
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_DIALOG_HOST_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_DIALOG_HOST_H_
 

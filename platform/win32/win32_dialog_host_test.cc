@@ -11,7 +11,9 @@
 
 #include "dialogs/common_dialog.h"
 #include "gtest/gtest.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_process.h"
+#include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
 namespace {
@@ -112,6 +114,43 @@ TEST_F(Win32DialogHostTest, ShortPathOfAMissingFileIsNone) {
             0u);
   ASSERT_GT(host_.GetShortPathName("C:\\windows", buffer, 256), 0u);
   EXPECT_EQ(std::string(buffer).substr(0, 3), "C:\\");
+}
+
+// The 8.3 form of a path outside the ANSI code page and past MAX_PATH names
+// the same file; a buffer too small for it gets nothing but the size.
+TEST(Win32DialogHostShortPathTest, AnyNameAndAnyLength) {
+  wchar_t temp[MAX_PATH];
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  const std::string folder = Utf8FromWide(temp) + "veltrane-short-" +
+                             std::to_string(GetCurrentProcessId()) + "\\";
+  const std::string inner =
+      folder + "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0 " +
+      std::string(200, 'x');
+  const std::string path =
+      inner + "\\\xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5.m3u";
+  ASSERT_TRUE(CreateDirectoryW(WidePath(folder).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(WidePath(inner).c_str(), nullptr));
+  HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+
+  Win32DialogHost host;
+  char buffer[MAX_PATH * 2];
+  uint32_t length = host.GetShortPathName(path, buffer, sizeof buffer);
+  Win32FileSystem files;
+  ASSERT_GT(length, 0u);
+  ASSERT_LT(length, sizeof buffer);
+  std::string short_path(buffer, length);
+  EXPECT_EQ(short_path.substr(0, 3), folder.substr(0, 3))
+      << "no \\\\?\\ prefix";
+  EXPECT_LT(short_path.size(), path.size());
+  EXPECT_TRUE(files.IsSameFile(short_path, path)) << short_path;
+  EXPECT_EQ(host.GetShortPathName(path, buffer, length), length + 1);
+
+  DeleteFileW(WidePath(path).c_str());
+  RemoveDirectoryW(WidePath(inner).c_str());
+  RemoveDirectoryW(WidePath(folder).c_str());
 }
 
 }  // namespace

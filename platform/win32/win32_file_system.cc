@@ -4,8 +4,11 @@
 
 #include <utility>
 
+#include "platform/win32/win32_console_control.h"
+#include "common/run_time_error.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_read_ahead.h"
+#include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
 
@@ -59,27 +62,34 @@ class Win32InputFile : public InputFile {
   uint64_t size_;
 };
 
+// The page, written under a temporary name in the target's folder and
+// renamed over the target when committed; removed otherwise.
 class Win32OutputFile : public OutputFile {
  public:
-  explicit Win32OutputFile(HANDLE handle) : handle_(handle) {
+  Win32OutputFile(HANDLE handle, std::string temporary_path,
+                  std::string target)
+      : handle_(handle),
+        temporary_path_(std::move(temporary_path)),
+        target_(std::move(target)),
+        removed_on_interrupt_(temporary_path_) {
     pending_.reserve(kBufferSize);
   }
   ~Win32OutputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    if (!temporary_path_.empty()) DeleteFileW(WidePath(temporary_path_).c_str());
   }
 
-  bool Write(const char* data, size_t size) override {
-    if (failure_ != ERROR_SUCCESS) return false;
-    pending_.append(data, size);
-    if (pending_.size() >= kBufferSize) Flush();
-    return failure_ == ERROR_SUCCESS;
-  }
-
-  bool Close(FileError* error) override {
-    if (handle_ == INVALID_HANDLE_VALUE) {
-      SetError(error, ERROR_INVALID_HANDLE);
-      return false;
+  bool Write(const char* data, size_t size, FileError* error) override {
+    if (failure_ == ERROR_SUCCESS) {
+      pending_.append(data, size);
+      if (pending_.size() >= kBufferSize) Flush();
     }
+    if (failure_ == ERROR_SUCCESS) return true;
+    SetError(error, failure_);
+    return false;
+  }
+
+  bool Commit(FileError* error) override {
     Flush();
     // The file is renamed over the user's page next; it has to be complete
     // on the disk before that.
@@ -88,10 +98,18 @@ class Win32OutputFile : public OutputFile {
     if (!CloseHandle(handle_) && failure_ == ERROR_SUCCESS)
       failure_ = GetLastError();
     handle_ = INVALID_HANDLE_VALUE;
+    if (failure_ == ERROR_SUCCESS &&
+        !MoveFileExW(WidePath(temporary_path_).c_str(),
+                     WidePath(target_).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      failure_ = GetLastError();
+    }
     if (failure_ != ERROR_SUCCESS) {
       SetError(error, failure_);
       return false;
     }
+    temporary_path_.clear();
+    removed_on_interrupt_.Forget();
     return true;
   }
 
@@ -114,6 +132,9 @@ class Win32OutputFile : public OutputFile {
   }
 
   HANDLE handle_;
+  std::string temporary_path_;
+  std::string target_;
+  FileRemovedOnConsoleControl removed_on_interrupt_;
   std::string pending_;
   DWORD failure_ = ERROR_SUCCESS;
 };
@@ -150,7 +171,24 @@ std::unique_ptr<ReadAhead> Win32FileSystem::StartReadAhead(size_t head_size,
 
 std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
     const std::string& path, FileError* error) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  FileError first;
+  std::unique_ptr<InputFile> file = OpenOnce(path, &first);
+  // A failure that says nothing about the file may pass: one more try.
+  if (!file && first.kind == FileError::kFatal) return OpenOnce(path, error);
+  if (!file && error) *error = std::move(first);
+  return file;
+}
+
+std::unique_ptr<InputFile> Win32FileSystem::OpenOnce(const std::string& path,
+                                                     FileError* error) {
+  // The system would read such a name only up to its NUL byte, which names
+  // another file.
+  if (path.find('\0') != std::string::npos) {
+    if (error) *error = {kErrorBadFileName, "Bad file name or number"};
+    return nullptr;
+  }
+  const std::wstring wide_path = WidePath(path);
+  DWORD attributes = GetFileAttributesW(wide_path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     if (error) *error = FileErrorFromWin32(ERROR_DIRECTORY);
@@ -158,7 +196,7 @@ std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
   }
   // Other programs may go on reading, writing or renaming the file.
   HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_READ,
+      CreateFileW(wide_path.c_str(), GENERIC_READ,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -183,20 +221,30 @@ std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
                                           static_cast<uint64_t>(size.QuadPart));
 }
 
-std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryBeside(
-    const std::string& target, std::string* temporary_path, FileError* error) {
+std::unique_ptr<OutputFile> Win32FileSystem::CreateReplacement(
+    const std::string& target, FileError* error) {
+  // Windows keeps a read-only file from being replaced; asked first so
+  // that the run stops before it writes anything, and so that every
+  // implementation of the calls (Wine's too) keeps it.
+  DWORD attributes = GetFileAttributesW(WidePath(target).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetError(error, ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
   const std::string folder = FolderOf(target);
   const std::string stem = folder + "~veltrane-" + Hex(GetCurrentProcessId()) +
                            "-" + Hex(GetTickCount64()) + "-";
   for (unsigned attempt = 0;; ++attempt) {
     std::string path = stem + Hex(attempt) + ".tmp";
-    HANDLE handle =
-        CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      *temporary_path = std::move(path);
-      return std::make_unique<Win32OutputFile>(handle);
-    }
+    // FILE_SHARE_DELETE: the console's Ctrl-C handler can remove it while
+    // it is open.
+    HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+      return std::make_unique<Win32OutputFile>(handle, std::move(path),
+                                               target);
     DWORD code = GetLastError();
     if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) ||
         attempt == 1000) {
@@ -206,36 +254,15 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateTemporaryBeside(
   }
 }
 
-bool Win32FileSystem::Replace(const std::string& from, const std::string& to,
-                              FileError* error) {
-  // Windows keeps a read-only file from being replaced; asked first so
-  // that every implementation of these calls (Wine's too) keeps it.
-  DWORD attributes = GetFileAttributesA(to.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & FILE_ATTRIBUTE_READONLY)) {
-    SetError(error, ERROR_ACCESS_DENIED);
-    return false;
-  }
-  if (MoveFileExA(from.c_str(), to.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  SetError(error, GetLastError());
-  return false;
-}
-
-void Win32FileSystem::Remove(const std::string& path) {
-  DeleteFileA(path.c_str());
-}
-
 bool Win32FileSystem::IsSameFile(const std::string& a, const std::string& b) {
   auto identity = [](const std::string& path,
                      BY_HANDLE_FILE_INFORMATION* info) {
     // No access rights are needed to read a file's identity, and folders
     // open only with backup semantics.
-    HANDLE handle = CreateFileA(
-        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = CreateFileW(
+        WidePath(path).c_str(), 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     bool known = GetFileInformationByHandle(handle, info);
     CloseHandle(handle);
@@ -249,10 +276,10 @@ bool Win32FileSystem::IsSameFile(const std::string& a, const std::string& b) {
 }
 
 std::string Win32FileSystem::CurrentFolder() {
-  std::string folder(MAX_PATH, '\0');
+  std::wstring folder(MAX_PATH, L'\0');
   for (;;) {
     DWORD length =
-        GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
+        GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
     if (length == 0) return ".\\";
     if (length < folder.size()) {
       folder.resize(length);
@@ -260,8 +287,8 @@ std::string Win32FileSystem::CurrentFolder() {
     }
     folder.resize(length);  // the size needed, NUL included
   }
-  if (folder.back() != '\\') folder += '\\';
-  return folder;
+  if (folder.back() != L'\\') folder += L'\\';
+  return Utf8FromWide(folder);
 }
 
 }  // namespace veltrane

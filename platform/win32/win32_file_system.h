@@ -1,5 +1,5 @@
-// FileSystem on the Windows file functions, with paths in the ANSI code
-// page.
+// FileSystem on the wide Windows file functions. Paths are UTF-8; those
+// longer than MAX_PATH are opened through the "\\?\" form (see WidePath).
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_FILE_SYSTEM_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_FILE_SYSTEM_H_
 
@@ -17,14 +17,15 @@ class Win32FileSystem : public FileSystem {
   // A few threads open the songs ahead (Win32ReadAhead).
   std::unique_ptr<ReadAhead> StartReadAhead(size_t head_size,
                                             size_t tail_size) override;
-  std::unique_ptr<OutputFile> CreateTemporaryBeside(const std::string& target,
-                                                    std::string* temporary_path,
-                                                    FileError* error) override;
-  bool Replace(const std::string& from, const std::string& to,
-               FileError* error) override;
-  void Remove(const std::string& path) override;
+  // A temporary file beside the target, renamed over it when committed.
+  std::unique_ptr<OutputFile> CreateReplacement(const std::string& target,
+                                                FileError* error) override;
   bool IsSameFile(const std::string& a, const std::string& b) override;
   std::string CurrentFolder() override;
+
+ private:
+  std::unique_ptr<InputFile> OpenOnce(const std::string& path,
+                                      FileError* error);
 };
 
 }  // namespace veltrane

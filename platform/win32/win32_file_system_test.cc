@@ -2,16 +2,40 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/run_time_error.h"
 #include "gtest/gtest.h"
+#include "platform/win32/win32_console_control.h"
+#include "platform/win32/win32_unicode.h"
 #include "platform/read_ahead_for_test.h"
 #include "platform/win32/win32_read_ahead.h"
 
 namespace veltrane {
 namespace {
+
+// Removes a folder with everything in it.
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(WidePath(folder + "*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = Utf8FromWide(found.cFileName);
+      if (name == "." || name == "..") continue;
+      std::string path = folder + name;
+      SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path + "\\");
+      } else {
+        DeleteFileW(WidePath(path).c_str());
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(WidePath(folder).c_str());
+}
 
 // A fresh folder under the temporary folder, removed with its files.
 class Win32FileSystemTest : public ::testing::Test {
@@ -24,27 +48,11 @@ class Win32FileSystemTest : public ::testing::Test {
     ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr)) << folder_;
   }
 
-  void TearDown() override {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder_ + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        std::string path = folder_ + found.cFileName;
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveDirectoryA(path.c_str());
-        } else {
-          DeleteFileA(path.c_str());
-        }
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryA(folder_.c_str());
-  }
+  void TearDown() override { RemoveTree(folder_); }
 
   std::string Put(const std::string& name, const std::string& content) {
     std::string path = folder_ + name;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
@@ -52,6 +60,21 @@ class Win32FileSystemTest : public ::testing::Test {
               &written, nullptr);
     CloseHandle(file);
     return path;
+  }
+
+  // A folder below the test's folder, made with every folder above it.
+  std::string MakeFolder(const std::string& relative) {
+    std::string path = folder_;
+    size_t start = 0;
+    for (;;) {
+      size_t end = relative.find('\\', start);
+      path += relative.substr(start, end - start) + "\\";
+      EXPECT_TRUE(CreateDirectoryW(WidePath(path).c_str(), nullptr) ||
+                  GetLastError() == ERROR_ALREADY_EXISTS)
+          << path;
+      if (end == std::string::npos) return path.substr(folder_.size());
+      start = end + 1;
+    }
   }
 
   std::string Contents(const std::string& path) {
@@ -68,12 +91,12 @@ class Win32FileSystemTest : public ::testing::Test {
 
   int FilesInFolder() {
     int count = 0;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder_ + "*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(WidePath(folder_ + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     do {
       if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return count;
   }
@@ -124,6 +147,8 @@ TEST_F(Win32FileSystemTest, RefusesWhatIsNoReadableFile) {
       // Devices would block the read.
       {"NUL", 0},
       {"CON", 0},
+      // Not song.mp3: a name does not end at a NUL byte.
+      {folder_ + std::string("song.mp3\0.txt", 13), kErrorBadFileName},
   };
   for (const Case& c : cases) {
     FileError error;
@@ -184,66 +209,95 @@ TEST_F(Win32FileSystemTest, ReadAheadGivesEachFileAsOpenForReadingDoes) {
   CloseHandle(alone);
 }
 
-TEST_F(Win32FileSystemTest, TemporaryFileReplacesTheTargetWhole) {
+TEST_F(Win32FileSystemTest, ReplacementTakesTheTargetsPlaceWhenCommitted) {
   std::string target = Put("rock.htm", "old page");
-  std::string temporary;
   FileError error;
-  std::unique_ptr<OutputFile> page =
-      files_.CreateTemporaryBeside(target, &temporary, &error);
+  std::unique_ptr<OutputFile> page = files_.CreateReplacement(target, &error);
   ASSERT_TRUE(page);
-  EXPECT_EQ(temporary.substr(0, folder_.size()), folder_);
-  EXPECT_EQ(temporary.find('\\', folder_.size()), std::string::npos);
 
   // More than the output buffer holds, in line-sized pieces.
   std::string expected;
   for (int line = 0; line < 20000; ++line) {
     std::string text = "<tr><td>" + std::to_string(line) + "</td></tr>\r\n";
-    ASSERT_TRUE(page->Write(text.data(), text.size()));
+    ASSERT_TRUE(page->Write(text.data(), text.size(), &error));
     expected += text;
   }
   EXPECT_EQ(Contents(target), "old page");
-  ASSERT_TRUE(page->Close(&error)) << error.description;
-  ASSERT_TRUE(files_.Replace(temporary, target, &error)) << error.description;
+  EXPECT_EQ(FilesInFolder(), 2) << "the page is written beside its target";
+  ASSERT_TRUE(page->Commit(&error)) << error.description;
   EXPECT_EQ(Contents(target), expected);
   EXPECT_EQ(FilesInFolder(), 1);
 }
 
-TEST_F(Win32FileSystemTest, TemporaryFilesDoNotCollide) {
+TEST_F(Win32FileSystemTest, ReplacementsNotCommittedLeaveNothing) {
   std::string target = folder_ + "rock.htm";
-  std::string first, second;
   FileError error;
-  auto a = files_.CreateTemporaryBeside(target, &first, &error);
-  auto b = files_.CreateTemporaryBeside(target, &second, &error);
+  auto a = files_.CreateReplacement(target, &error);
+  auto b = files_.CreateReplacement(target, &error);
   ASSERT_TRUE(a && b);
-  EXPECT_NE(first, second);
+  ASSERT_TRUE(a->Write("a", 1, &error));
+  EXPECT_EQ(FilesInFolder(), 2);
   a.reset();
   b.reset();
-  files_.Remove(first);
-  files_.Remove(second);
-  files_.Remove(first);  // gone already: no error
   EXPECT_EQ(FilesInFolder(), 0);
 }
 
-TEST_F(Win32FileSystemTest, NoTemporaryFileInAMissingFolder) {
-  std::string temporary;
+TEST_F(Win32FileSystemTest, NoReplacementInAMissingFolder) {
   FileError error;
-  EXPECT_FALSE(files_.CreateTemporaryBeside(folder_ + "gone\\rock.htm",
-                                            &temporary, &error));
+  EXPECT_FALSE(files_.CreateReplacement(folder_ + "gone\\rock.htm", &error));
   EXPECT_EQ(error.number, kErrorPathNotFound);
 }
 
-TEST_F(Win32FileSystemTest, AReadOnlyPageIsNotReplaced) {
+TEST_F(Win32FileSystemTest, AReadOnlyPageIsRefusedBeforeAnythingIsWritten) {
   std::string target = Put("rock.htm", "kept");
   ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
-  std::string temporary;
   FileError error;
-  auto page = files_.CreateTemporaryBeside(target, &temporary, &error);
-  ASSERT_TRUE(page);
-  ASSERT_TRUE(page->Write("new", 3));
-  ASSERT_TRUE(page->Close(&error));
-  EXPECT_FALSE(files_.Replace(temporary, target, &error));
+  EXPECT_FALSE(files_.CreateReplacement(target, &error));
   EXPECT_EQ(error.number, kErrorPermissionDenied);
   EXPECT_EQ(Contents(target), "kept");
+  EXPECT_EQ(FilesInFolder(), 1);
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Ctrl-C and a closed console remove the page being written, which is
+// open, and end the run as a shell reports SIGINT and SIGHUP. The run is a
+// process of its own, which finds the folder by its name.
+TEST(Win32ConsoleControlTest, RemovesThePageBeingWrittenAndEndsTheRun) {
+  char temp[MAX_PATH];
+  ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+  const std::string folder = std::string(temp) + "veltrane-console-control\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  auto files_in_folder = [&folder] {
+    int count = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do ++count;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+  };
+  struct Case {
+    unsigned long event;
+    int status;
+  } cases[] = {{CTRL_C_EVENT, 130}, {CTRL_BREAK_EVENT, 130},
+               {CTRL_CLOSE_EVENT, 129}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          Win32FileSystem files;
+          FileError error;
+          auto page = files.CreateReplacement(folder + "rock.htm", &error);
+          if (!page || !page->Write("<html>", 6, &error) ||
+              files_in_folder() != 1)
+            std::exit(1);
+          HandleConsoleControl(c.event);
+        },
+        testing::ExitedWithCode(c.status), "")
+        << c.event;
+    EXPECT_EQ(files_in_folder(), 0) << c.event;
+  }
+  RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(Win32FileSystemTest, SameFileUnderOtherSpellings) {
@@ -262,6 +316,40 @@ TEST_F(Win32FileSystemTest, SameFileUnderOtherSpellings) {
   EXPECT_FALSE(files_.IsSameFile(list, other));
   EXPECT_FALSE(files_.IsSameFile(list, folder_ + "Rock.htm"));
   EXPECT_FALSE(files_.IsSameFile(folder_ + "a.htm", folder_ + "a.htm"));
+}
+
+// Names outside the ANSI code page, and paths past MAX_PATH, through every
+// call: a page written beside its target, put in its place, read, compared
+// and removed.
+TEST_F(Win32FileSystemTest, AnyNameAndAnyLength) {
+  const std::string long_folder =
+      MakeFolder(std::string(120, 'a') + "\\" + std::string(120, 'b'));
+  const std::string names[] = {
+      "\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE.htm",
+      MakeFolder("\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0") +
+          "\xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5.htm",
+      // Names the code page holds, or seems to: each its own file.
+      "Caf\xC3\xA9.htm",
+      "Caf\xC3\x83\xC2\xA9.htm",
+      long_folder + std::string(60, 'c') + " \xF0\x9F\x8E\xB5.htm",
+  };
+  for (const std::string& name : names) {
+    const std::string target = folder_ + name;
+    FileError error;
+    std::unique_ptr<OutputFile> page = files_.CreateReplacement(target, &error);
+    ASSERT_TRUE(page) << name << ": " << error.description;
+    ASSERT_TRUE(page->Write(name.data(), name.size(), &error));
+    ASSERT_TRUE(page->Commit(&error)) << name << ": " << error.description;
+    EXPECT_EQ(Contents(target), name);
+    EXPECT_TRUE(files_.IsSameFile(target, target)) << name;
+  }
+  EXPECT_GT(names[4].size() + folder_.size(), 300u);
+  EXPECT_FALSE(files_.IsSameFile(folder_ + names[2], folder_ + names[3]));
+  EXPECT_EQ(Contents(folder_ + names[2]), names[2]);
+  for (const std::string& name : names) {
+    DeleteFileW(WidePath(folder_ + name).c_str());
+    EXPECT_EQ(Contents(folder_ + name), "<File not found>") << name;
+  }
 }
 
 TEST_F(Win32FileSystemTest, CurrentFolderEndsInABackslash) {

@@ -4,19 +4,21 @@
 
 #include <cstdio>
 
+#include "platform/win32/win32_unicode.h"
+
 namespace veltrane {
 
 namespace {
 
 std::string ExecutablePath() {
-  std::string path(MAX_PATH, '\0');
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    DWORD length = GetModuleFileNameA(nullptr, path.data(),
+    DWORD length = GetModuleFileNameW(nullptr, path.data(),
                                       static_cast<DWORD>(path.size()));
     if (length == 0) return "";
     if (length < path.size()) {
       path.resize(length);
-      return path;
+      return Utf8FromWide(path);
     }
     path.resize(path.size() * 2);  // cut short: try a larger buffer
   }
@@ -62,7 +64,7 @@ std::string CommandTail(std::string_view command_line) {
 }
 
 std::string CommandTailOfThisProcess() {
-  return CommandTail(GetCommandLineA());
+  return CommandTail(Utf8FromWide(GetCommandLineW()));
 }
 
 void UseParentConsole() {
@@ -76,15 +78,15 @@ void UseParentConsole() {
 
 bool HasInteractiveDesktop() {
   USEROBJECTFLAGS flags{};
-  if (!GetUserObjectInformationA(GetProcessWindowStation(), UOI_FLAGS, &flags,
+  if (!GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags,
                                  sizeof flags, nullptr) ||
       !(flags.dwFlags & WSF_VISIBLE)) {
     return false;
   }
   // Wine without a display has a window station but no windows: a hidden
   // window that cannot be made says so.
-  HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!probe) return false;
   DestroyWindow(probe);
   return true;

@@ -1,5 +1,5 @@
 // The running program as Windows describes it: its executable file and its
-// command line.
+// command line, in UTF-8.
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_PROCESS_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_PROCESS_H_
 
@@ -23,7 +23,7 @@ class Win32ProcessInfo : public ProcessInfo {
 // Windows itself reads it.
 std::string CommandTail(std::string_view command_line);
 
-// CommandTail of this process's command line (GetCommandLineA).
+// CommandTail of this process's command line (GetCommandLineW), in UTF-8.
 std::string CommandTailOfThisProcess();
 
 // A GUI program gets no console. Standard handles that the parent handed

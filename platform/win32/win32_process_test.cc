@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
 namespace {
@@ -38,14 +39,15 @@ TEST(CommandTailTest, SkipsTheProgramNameAsWindowsReadsIt) {
 }
 
 TEST(Win32ProcessInfoTest, FolderAndBaseNameMakeUpTheExecutablePath) {
-  char path[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
+  wchar_t path[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
   Win32ProcessInfo process;
   std::string folder = process.ExecutableFolder();
   ASSERT_FALSE(folder.empty());
   if (folder.back() != '\\') folder += '\\';
   EXPECT_EQ(process.ExecutableBaseName(), "veltrane_win32_tests");
-  EXPECT_EQ(folder + process.ExecutableBaseName() + ".exe", path);
+  EXPECT_EQ(folder + process.ExecutableBaseName() + ".exe",
+            Utf8FromWide(path));
 }
 
 }  // namespace

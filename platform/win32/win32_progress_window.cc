@@ -10,9 +10,9 @@ namespace veltrane {
 
 namespace {
 
-constexpr char kWindowClass[] = "VeltraneProgress";
-constexpr char kFrameClass[] = "VeltraneProgressFrame";
-constexpr char kCaption[] = "Veltrane Progress";
+constexpr wchar_t kWindowClass[] = L"VeltraneProgress";
+constexpr wchar_t kFrameClass[] = L"VeltraneProgressFrame";
+constexpr wchar_t kCaption[] = L"Veltrane Progress";
 
 // The layout in twips (1440 to the inch), turned into pixels at the
 // screen's real resolution.
@@ -34,13 +34,13 @@ HWND AsHwnd(WindowHandle handle) { return reinterpret_cast<HWND>(handle); }
 
 Win32ProgressWindow* OwnerOf(HWND window) {
   return reinterpret_cast<Win32ProgressWindow*>(
-      GetWindowLongPtrA(window, GWLP_USERDATA));
+      GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-// Keeps the Win32ProgressWindow that CreateWindowExA was given.
+// Keeps the Win32ProgressWindow that CreateWindowExW was given.
 void Remember(HWND window, LPARAM create_parameters) {
-  auto* create = reinterpret_cast<CREATESTRUCTA*>(create_parameters);
-  SetWindowLongPtrA(window, GWLP_USERDATA,
+  auto* create = reinterpret_cast<CREATESTRUCTW*>(create_parameters);
+  SetWindowLongPtrW(window, GWLP_USERDATA,
                     reinterpret_cast<LONG_PTR>(create->lpCreateParams));
 }
 
@@ -50,13 +50,16 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
     case WM_NCCREATE:
       Remember(window, lparam);
       break;
+    case WM_CLOSE:
+      // Only the user closes the window this way; the program destroys it
+      // outright. The run stops at its next song.
+      if (Win32ProgressWindow* owner = OwnerOf(window)) owner->NoteClosed();
+      break;
     case WM_DESTROY:
-      // Closed by the user during a scan: the scan goes on without a
-      // window and the page is still written and opened.
       if (Win32ProgressWindow* owner = OwnerOf(window)) owner->Forget();
       break;
   }
-  return DefWindowProcA(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wparam,
@@ -74,30 +77,30 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wparam,
       }
       break;
   }
-  return DefWindowProcA(frame, message, wparam, lparam);
+  return DefWindowProcW(frame, message, wparam, lparam);
 }
 
 bool RegisterClasses(HINSTANCE instance) {
-  WNDCLASSEXA window_class{};
+  WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof(window_class);
-  if (GetClassInfoExA(instance, kWindowClass, &window_class)) return true;
+  if (GetClassInfoExW(instance, kWindowClass, &window_class)) return true;
   window_class.lpfnWndProc = WindowProc;
   window_class.hInstance = instance;
-  window_class.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
   if (!window_class.hIcon)
-    window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   window_class.lpszClassName = kWindowClass;
-  if (!RegisterClassExA(&window_class)) return false;
+  if (!RegisterClassExW(&window_class)) return false;
 
-  WNDCLASSEXA frame_class{};
+  WNDCLASSEXW frame_class{};
   frame_class.cbSize = sizeof(frame_class);
   frame_class.lpfnWndProc = FrameProc;
   frame_class.hInstance = instance;
-  frame_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  frame_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   frame_class.lpszClassName = kFrameClass;
-  return RegisterClassExA(&frame_class) != 0;
+  return RegisterClassExW(&frame_class) != 0;
 }
 
 }  // namespace
@@ -111,7 +114,7 @@ void Win32ProgressWindow::Show() {
     ShowWindow(AsHwnd(window_), SW_SHOWNORMAL);
     return;
   }
-  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!RegisterClasses(instance)) return;
 
   HDC screen = GetDC(nullptr);
@@ -133,16 +136,16 @@ void Win32ProgressWindow::Show() {
   const int width = outer.right - outer.left;
   const int height = outer.bottom - outer.top;
   RECT work{};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const int left = work.left + (work.right - work.left - width) / 2;
   const int top = work.top + (work.bottom - work.top - height) / 2;
 
   HWND window =
-      CreateWindowExA(0, kWindowClass, kCaption, style, left, top, width,
+      CreateWindowExW(0, kWindowClass, kCaption, style, left, top, width,
                       height, nullptr, nullptr, instance, this);
   if (!window) return;
-  HWND frame = CreateWindowExA(
-      WS_EX_CLIENTEDGE, kFrameClass, "", WS_CHILD | WS_VISIBLE, 0, 0,
+  HWND frame = CreateWindowExW(
+      WS_EX_CLIENTEDGE, kFrameClass, L"", WS_CHILD | WS_VISIBLE, 0, 0,
       across(kFrameWidth), down(kFrameHeight), window, nullptr, instance, this);
   if (!frame) {
     DestroyWindow(window);
@@ -179,14 +182,14 @@ void Win32ProgressWindow::UpdateProgress(uint64_t bytes_read,
 void Win32ProgressWindow::Yield() {
   if (!window_) return;
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       // Leave the request for whoever runs the program's end.
       PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
   last_yield_ = GetTickCount64();
 }

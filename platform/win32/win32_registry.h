@@ -1,5 +1,5 @@
-// The registry operations on HKEY_CLASSES_ROOT, through advapi32's 8-bit
-// functions.
+// The registry operations on HKEY_CLASSES_ROOT, through advapi32's wide
+// functions: key names and values are UTF-8 on this side.
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_REGISTRY_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_REGISTRY_H_
 
@@ -16,6 +16,9 @@ class Win32Registry : public Registry {
   long SetDefaultValue(RegistryKey key, const std::string& text) override;
   long DeleteKeyTree(const std::string& path) override;
   long CloseKey(RegistryKey key) override;
+  // The registry offers no transaction a program may hold across calls:
+  // runs of this program take turns through a named mutex instead.
+  void RunExclusively(const std::function<void()>& body) override;
 };
 
 }  // namespace veltrane

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/win32/win32_unicode.h"
 #include "shell/registry_contract_test.h"
 
 namespace veltrane {
@@ -44,6 +45,9 @@ class SandboxedWin32Registry : public Registry {
     return registry_.DeleteKeyTree(Below(path));
   }
   long CloseKey(RegistryKey key) override { return registry_.CloseKey(key); }
+  void RunExclusively(const std::function<void()>& body) override {
+    registry_.RunExclusively(body);
+  }
 
  private:
   std::string Below(const std::string& path) const {
@@ -106,6 +110,45 @@ TEST_F(Win32RegistryTest, TheCreatedKeyTakesValuesAndSubkeys) {
   EXPECT_EQ(registry_.SetDefaultValue(key, "Playlist"), kRegistrySuccess);
   EXPECT_EQ(registry_.CloseKey(key), kRegistrySuccess);
   EXPECT_TRUE(Exists(root_ + "\\DefaultIcon"));
+}
+
+// Key names and values outside the ANSI code page reach the registry
+// whole, in UTF-16, and come back as the UTF-8 they were given.
+TEST_F(Win32RegistryTest, TextsOutsideTheCodePageSurvive) {
+  const std::string name =
+      root_ +
+      "\\\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0 \xF0\x9F\x8E\xB5";
+  const std::string value =
+      "\"C:\\\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE\\"
+      "\xE9\x9F\xB3\xE6\xA5\xBD\\Veltrane.exe\" \"%1\"";
+  RegistryKey key = 0;
+  ASSERT_EQ(registry_.CreateKey(name, &key), kRegistrySuccess);
+  EXPECT_EQ(registry_.SetDefaultValue(key, value), kRegistrySuccess);
+  registry_.CloseKey(key);
+
+  HKEY native;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, WideFromUtf8(name).c_str(), 0,
+                          KEY_READ, &native),
+            ERROR_SUCCESS);
+  wchar_t stored[128];
+  DWORD size = sizeof stored;
+  EXPECT_EQ(RegQueryValueExW(native, L"", nullptr, nullptr,
+                             reinterpret_cast<BYTE*>(stored), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(native);
+  EXPECT_EQ(std::wstring(stored), WideFromUtf8(value));
+
+  // The room asked for is counted in UTF-8 bytes, NUL included.
+  ASSERT_EQ(registry_.OpenKeyForReading(name, &key), kRegistrySuccess);
+  char buffer[128];
+  uint32_t length = static_cast<uint32_t>(value.size());
+  EXPECT_EQ(registry_.QueryDefaultValue(key, buffer, &length),
+            kRegistryMoreData);
+  EXPECT_EQ(length, value.size() + 1);
+  EXPECT_EQ(registry_.QueryDefaultValue(key, buffer, &length),
+            kRegistrySuccess);
+  EXPECT_EQ(std::string(buffer, length - 1), value);
+  registry_.CloseKey(key);
 }
 
 }  // namespace

@@ -2,35 +2,19 @@
 
 #include <windows.h>
 
+#include "common/text_encoding.h"
+#include "platform/win32/win32_unicode.h"
+
 namespace veltrane {
 
 namespace {
-
-std::string Utf8FromWide(const wchar_t* wide, int length) {
-  if (length <= 0) return "";
-  int size = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr,
-                                 nullptr);
-  std::string utf8(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8.data(), size, nullptr,
-                      nullptr);
-  return utf8;
-}
-
-std::string Utf8FromAnsi(std::string_view ansi) {
-  if (ansi.empty()) return "";
-  int length = static_cast<int>(ansi.size());
-  int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, nullptr, 0);
-  std::wstring wide(size, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), length, wide.data(), size);
-  return Utf8FromWide(wide.data(), size);
-}
 
 // A locale text, read in UTF-16 so that separators outside the ANSI code
 // page (a narrow no-break space, say) survive.
 std::string LocaleText(LCTYPE type) {
   wchar_t text[16];
   int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, text, 16);
-  return length > 1 ? Utf8FromWide(text, length - 1) : "";
+  return length > 1 ? Utf8FromWide(std::wstring_view(text, length - 1)) : "";
 }
 
 }  // namespace
@@ -39,9 +23,15 @@ std::string Win32TextConventions::ToUtf8(std::string_view native) const {
   return Utf8FromAnsi(native);
 }
 
-std::string Win32TextConventions::PathBytesForUrl(
-    std::string_view native_path) const {
-  return Utf8FromAnsi(native_path);
+std::string Win32TextConventions::PlaylistTextToUtf8(
+    std::string_view text) const {
+  return IsValidUtf8(text) ? std::string(text) : Utf8FromAnsi(text);
+}
+
+// The wide file functions take the path in UTF-16, which the file system
+// turns the core's UTF-8 into: the entry's text is the path.
+std::string Win32TextConventions::PathOfEntry(std::string_view entry) const {
+  return PlaylistTextToUtf8(entry);
 }
 
 std::string Win32TextConventions::ThousandsSeparator() const {
@@ -56,8 +46,9 @@ std::string Win32TextConventions::TimeStamp() const {
                                    nullptr, date, 128);
   int time_length =
       GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 128);
-  return Utf8FromWide(date, date_length - 1) + " " +
-         Utf8FromWide(time, time_length - 1);
+  if (date_length < 1 || time_length < 1) return "";
+  return Utf8FromWide(std::wstring_view(date, date_length - 1)) + " " +
+         Utf8FromWide(std::wstring_view(time, time_length - 1));
 }
 
 }  // namespace veltrane

@@ -1,5 +1,6 @@
-// Text on Windows: the ANSI code page on the 8-bit side, the user's locale
-// for numbers and dates.
+// Text on Windows: tags in the ANSI code page, playlists in UTF-8 where
+// they are valid UTF-8 and in the ANSI code page elsewhere, paths in UTF-8,
+// the user's locale for numbers and dates.
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_TEXT_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_TEXT_H_
 
@@ -13,7 +14,8 @@ namespace veltrane {
 class Win32TextConventions : public TextConventions {
  public:
   std::string ToUtf8(std::string_view native) const override;
-  std::string PathBytesForUrl(std::string_view native_path) const override;
+  std::string PlaylistTextToUtf8(std::string_view text) const override;
+  std::string PathOfEntry(std::string_view entry) const override;
   std::string ThousandsSeparator() const override;
   std::string TimeStamp() const override;
 };

@@ -10,7 +10,7 @@
 namespace veltrane {
 namespace {
 
-TEST(Win32TextTest, AnsiTextBecomesUtf8) {
+TEST(Win32TextTest, TagTextIsReadInTheAnsiCodePage) {
   Win32TextConventions text;
   EXPECT_EQ(text.ToUtf8("Abba - Waterloo"), "Abba - Waterloo");
   EXPECT_EQ(text.ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
@@ -18,8 +18,30 @@ TEST(Win32TextTest, AnsiTextBecomesUtf8) {
   if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
   EXPECT_EQ(text.ToUtf8("Bj\xF6rk \xA9 caf\xE9"),
             "Bj\xC3\xB6rk \xC2\xA9 caf\xC3\xA9");
-  EXPECT_EQ(text.PathBytesForUrl("C:\\M\xFCsik\\a b.mp3"),
-            "C:\\M\xC3\xBCsik\\a b.mp3");
+  // An ID3v1 tag's bytes are the code page's even when they would also
+  // read as UTF-8.
+  EXPECT_EQ(text.ToUtf8("\xC3\xA9"), "\xC3\x83\xC2\xA9");
+}
+
+// A playlist's text and its entries' paths: UTF-8 where the bytes are valid
+// UTF-8, the ANSI code page elsewhere.
+TEST(Win32TextTest, PlaylistTextIsUtf8WhereValid) {
+  Win32TextConventions text;
+  for (const char* utf8 : {
+           "C:\\Music\\a b.mp3",
+           "\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE.mp3",
+           "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0\\"
+           "\xE9\x9F\xB3\xE6\xA5\xBD \xF0\x9F\x8E\xB5.mp3",
+           "",
+       }) {
+    EXPECT_EQ(text.PlaylistTextToUtf8(utf8), utf8);
+    EXPECT_EQ(text.PathOfEntry(utf8), utf8);
+  }
+  if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
+  EXPECT_EQ(text.PlaylistTextToUtf8("Caf\xE9 \x80"),
+            "Caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(text.PathOfEntry("C:\\M\xFCsik\\a.mp3"),
+            "C:\\M\xC3\xBCsik\\a.mp3");
 }
 
 std::string UsDateToday() {

@@ -41,8 +41,9 @@ std::string Utf8(const wchar_t* text, UINT length) {
 }
 
 // The playlist file as the stream XmlLite reads. XmlLite holds a whole node
-// in memory, so the stream also bounds the input one node may span: past
-// XmlReaderFactory::kMaxNodeBytes since the last node, it fails.
+// (a comment, a text) in memory, so the stream also bounds the input
+// between two tags: past XmlReaderFactory::kMaxNodeBytes since the last
+// one, it tells that the input ended, and the reader refuses the document.
 class InputFileStream : public IStream {
  public:
   explicit InputFileStream(InputFile& file) : file_(file) {}
@@ -52,7 +53,7 @@ class InputFileStream : public IStream {
   // True once a read found nothing more.
   bool ended() const { return ended_; }
   uint64_t bytes_read() const { return bytes_read_; }
-  void NodeRead() { bytes_since_node_ = 0; }
+  void TagRead() { bytes_since_tag_ = 0; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
     if (id == __uuidof(IUnknown) || id == __uuidof(ISequentialStream) ||
@@ -71,7 +72,7 @@ class InputFileStream : public IStream {
   // end of the stream to its reader.
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size,
                                  ULONG* read) override {
-    if (bytes_since_node_ > XmlReaderFactory::kMaxNodeBytes) {
+    if (bytes_since_tag_ > XmlReaderFactory::kMaxNodeBytes) {
       node_too_large_ = true;
       ended_ = true;
       if (read) *read = 0;
@@ -89,7 +90,7 @@ class InputFileStream : public IStream {
       if (count == 0) break;
       done += static_cast<ULONG>(count);
     }
-    bytes_since_node_ += done;
+    bytes_since_tag_ += done;
     bytes_read_ += done;
     if (done < size) ended_ = true;
     if (read) *read = done;
@@ -130,7 +131,7 @@ class InputFileStream : public IStream {
 
  private:
   InputFile& file_;
-  size_t bytes_since_node_ = 0;
+  size_t bytes_since_tag_ = 0;
   uint64_t bytes_read_ = 0;
   bool read_failed_ = false;
   bool node_too_large_ = false;
@@ -209,13 +210,13 @@ class XmlLiteReader : public XmlReader {
       event->line = line_;
       switch (type) {
         case XmlNodeType_Element:
-          stream_.NodeRead();
+          stream_.TagRead();
           ReadName(event);
           event->kind = XmlEvent::kStartElement;
           end_pending_ = reader_->IsEmptyElement();
           return kEvent;
         case XmlNodeType_EndElement:
-          stream_.NodeRead();
+          stream_.TagRead();
           ReadName(event);
           event->kind = XmlEvent::kEndElement;
           return kEvent;

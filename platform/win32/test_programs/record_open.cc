@@ -1,23 +1,25 @@
 // Stands in for the browser in the Windows end-to-end tests: registered as
 // the "open" command of .htm pages in the test's Wine prefix, it appends
 // how it was started to opened.txt beside itself:
-// "<show state> <command tail>".
+// "<show state> <command tail>", the tail in UTF-8.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/win32/win32_process.h"
+#include "platform/win32/win32_unicode.h"
 
 int main() {
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  GetStartupInfoA(&startup);
+  GetStartupInfoW(&startup);
   int show =
       (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
   veltrane::Win32ProcessInfo process;
-  std::string log = process.ExecutableFolder() + "\\opened.txt";
-  FILE* out = std::fopen(log.c_str(), "ab");
+  std::wstring log =
+      veltrane::WideFromUtf8(process.ExecutableFolder() + "\\opened.txt");
+  FILE* out = _wfopen(log.c_str(), L"ab");
   if (!out) return 1;
   std::fprintf(out, "%d %s\n", show,
                veltrane::CommandTailOfThisProcess().c_str());

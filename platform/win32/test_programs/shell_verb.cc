@@ -6,20 +6,22 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv || argc != 3) {
     std::fprintf(stderr, "usage: shell_verb VERB FILE\n");
     return 255;
   }
-  SHELLEXECUTEINFOA run{};
+  SHELLEXECUTEINFOW run{};
   run.cbSize = sizeof run;
   run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
   run.lpVerb = argv[1];
   run.lpFile = argv[2];
   run.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExA(&run) || !run.hProcess) {
-    std::fprintf(stderr, "shell_verb: %s on %s: error %lu\n", argv[1], argv[2],
-                 GetLastError());
+  if (!ShellExecuteExW(&run) || !run.hProcess) {
+    std::fprintf(stderr, "shell_verb: %ls on %ls: error %lu\n", argv[1],
+                 argv[2], GetLastError());
     return 255;
   }
   WaitForSingleObject(run.hProcess, INFINITE);
