@@ -83,9 +83,9 @@ struct Engine {
 };
 
 const Engine kEngines[] = {
-    {"Uring1", true, 1, 1},        {"Uring2", true, 2, 1},
-    {"Uring64", true, 64, 1},      {"Uring64On4Rings", true, 64, 4},
-    {"Threads1", false, 0, 1},     {"Threads2", false, 0, 2},
+    {"Uring1", true, 1, 1},    {"Uring2", true, 2, 1},
+    {"Uring64", true, 64, 1},  {"Uring64On4Rings", true, 64, 4},
+    {"Threads1", false, 0, 1}, {"Threads2", false, 0, 2},
     {"Threads8", false, 0, 8},
 };
 
@@ -368,7 +368,8 @@ TEST(ReadAheadEngineTest, TheEnvironmentChoosesTheThreads) {
   int error_number = 0;
   if (UringReadAhead::Available(&error_number)) {
     EXPECT_EQ(ChooseReadAheadEngine(&description), ReadAheadEngine::kUring);
-    EXPECT_EQ(description, "io_uring reads ahead, 64 songs in flight on 4 rings");
+    EXPECT_EQ(description,
+              "io_uring reads ahead, 64 songs in flight on 4 rings");
   }
 }
 

@@ -13,12 +13,7 @@ namespace veltrane {
 namespace {
 
 // A request's user data: the slot's index and what the request does.
-enum Request : uint64_t {
-  kOpenRequest,
-  kSizeRequest,
-  kHeadRequest,
-  kTailRequest
-};
+enum Request : uint64_t { kOpenRequest, kHeadRequest, kTailRequest };
 constexpr uint64_t UserData(uint32_t index, Request request) {
   return uint64_t{index} << 2 | request;
 }
@@ -30,8 +25,7 @@ constexpr uint64_t kCloseRequest = ~uint64_t{0};
 // with system calls, as OpenRegularFile tries again. Running out of
 // descriptors is the caller's to mend.
 bool MayPass(const FileError& error) {
-  return error.kind == FileError::kFatal &&
-         error.number != kErrorTooManyFiles;
+  return error.kind == FileError::kFatal && error.number != kErrorTooManyFiles;
 }
 
 // Sets up `ring` for `depth` songs in flight; false with `error_number`
@@ -45,8 +39,7 @@ bool SetUpRing(io_uring* ring, unsigned depth, int* error_number) {
   }
   io_uring_probe* probe = io_uring_get_probe_ring(ring);
   bool all = probe != nullptr;
-  for (int op :
-       {IORING_OP_OPENAT, IORING_OP_STATX, IORING_OP_READ, IORING_OP_CLOSE})
+  for (int op : {IORING_OP_OPENAT, IORING_OP_READ, IORING_OP_CLOSE})
     all = all && io_uring_opcode_supported(probe, op);
   if (probe) io_uring_free_probe(probe);
   if (!all) {
@@ -62,8 +55,8 @@ bool SetUpRing(io_uring* ring, unsigned depth, int* error_number) {
 UringReadAhead::UringReadAhead(size_t head_size, size_t tail_size,
                                unsigned depth, size_t rings)
     : PosixReadAhead(head_size, tail_size),
-      depth_(std::max(1u, std::min(depth, kSlots) /
-                              static_cast<unsigned>(rings))),
+      depth_(
+          std::max(1u, std::min(depth, kSlots) / static_cast<unsigned>(rings))),
       rings_(rings) {}
 
 bool UringReadAhead::Available(int* error_number) {
@@ -138,7 +131,7 @@ void UringReadAhead::CloseLater(io_uring& ring, int fd) {
 bool UringReadAhead::Advance(io_uring& ring, uint32_t index, int request,
                              int result) {
   Slot& slot = slots_[index];
-  Chain& chain = chains_[index];
+  int& reads_left = reads_left_[index];
   switch (request) {
     case kOpenRequest: {
       if (result < 0) {
@@ -147,24 +140,22 @@ bool UringReadAhead::Advance(io_uring& ring, uint32_t index, int request,
         return true;
       }
       slot.fd = result;
-      io_uring_sqe* entry = NextEntry(ring);
-      io_uring_prep_statx(entry, slot.fd, "", AT_EMPTY_PATH,
-                          STATX_TYPE | STATX_SIZE, &chain.info);
-      io_uring_sqe_set_data64(entry, UserData(index, kSizeRequest));
-      return false;
-    }
-    case kSizeRequest: {
-      if (result < 0 || !S_ISREG(chain.info.stx_mode)) {
-        slot.error = FileErrorFromErrno(result < 0                     ? -result
-                                        : S_ISDIR(chain.info.stx_mode) ? EISDIR
-                                                                       : ENXIO);
+      // Type and size from the open file, whose inode the open has read:
+      // fstat() here never waits for the disk, where IORING_OP_STATX would
+      // cost every song a trip through one of the kernel's workers.
+      struct stat info;
+      const bool sized = fstat(slot.fd, &info) == 0;
+      if (!sized || !S_ISREG(info.st_mode)) {
+        slot.error = FileErrorFromErrno(!sized                  ? errno
+                                        : S_ISDIR(info.st_mode) ? EISDIR
+                                                                : ENXIO);
         CloseLater(ring, slot.fd);
         slot.fd = -1;
         if (MayPass(slot.error)) OpenSlot(slot);
         return true;
       }
-      slot.size = chain.info.stx_size;
-      chain.reads_left = 0;
+      slot.size = static_cast<uint64_t>(info.st_size);
+      reads_left = 0;
       const size_t head = HeadLength(slot.size);
       const size_t tail = TailLength(slot.size);
       if (head > 0) {
@@ -172,27 +163,27 @@ bool UringReadAhead::Advance(io_uring& ring, uint32_t index, int request,
         io_uring_prep_read(entry, slot.fd, slot.head,
                            static_cast<unsigned>(head), 0);
         io_uring_sqe_set_data64(entry, UserData(index, kHeadRequest));
-        ++chain.reads_left;
+        ++reads_left;
       }
       if (tail > 0) {
         io_uring_sqe* entry = NextEntry(ring);
         io_uring_prep_read(entry, slot.fd, slot.tail,
                            static_cast<unsigned>(tail), slot.size - tail);
         io_uring_sqe_set_data64(entry, UserData(index, kTailRequest));
-        ++chain.reads_left;
+        ++reads_left;
       }
-      return chain.reads_left == 0;
+      return reads_left == 0;
     }
     case kHeadRequest:
       // A short or failed read leaves those bytes to the reader, who then
       // meets the failure itself.
       if (result >= 0 && static_cast<size_t>(result) == HeadLength(slot.size))
         slot.head_length = static_cast<size_t>(result);
-      return --chain.reads_left == 0;
+      return --reads_left == 0;
     default:
       if (result >= 0 && static_cast<size_t>(result) == TailLength(slot.size))
         slot.tail_length = static_cast<size_t>(result);
-      return --chain.reads_left == 0;
+      return --reads_left == 0;
   }
 }
 

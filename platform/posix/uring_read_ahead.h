@@ -1,22 +1,22 @@
 // Read-ahead through io_uring: helper threads, each with a ring of its own,
 // keep up to `depth` songs in flight at once, each as a chain of requests
-// (open, size, then the reads of its head and tail), so that a disk that
+// (the open, then the reads of its head and tail), so that a disk that
 // serves many reads at once gets them. A helper also does the work of the
 // requests that complete at once and of the reads' copies: on a busy
 // machine, where each thread gets its share of the processors, a few
-// helpers keep the chains moving where one would not. A file that is not regular is closed again before any
-// read; opened without blocking, a FIFO or a terminal never holds up the
-// ring. The caller takes the songs in order as PosixReadAhead hands them
-// over, and opens one itself with system calls when the ring has not come
-// to it.
+// helpers keep the chains moving where one would not. A file that is not
+// regular is closed again before any read; opened without blocking, a FIFO
+// or a terminal never holds up the ring. The caller takes the songs in
+// order as PosixReadAhead hands them over, and opens one itself with
+// system calls when no ring has come to it.
 #ifndef VELTRANE_PLATFORM_POSIX_URING_READ_AHEAD_H_
 #define VELTRANE_PLATFORM_POSIX_URING_READ_AHEAD_H_
 
 #include <liburing.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <atomic>
 #include <memory>
 #include <span>
 #include <vector>
@@ -42,12 +42,6 @@ class UringReadAhead : public PosixReadAhead {
   static bool Available(int* error_number);
 
  private:
-  // The helper's own record of a slot in flight.
-  struct Chain {
-    int reads_left = 0;  // of the head and the tail
-    struct statx info;
-  };
-
   struct Ring {
     io_uring ring;
     bool set_up = false;
@@ -72,8 +66,9 @@ class UringReadAhead : public PosixReadAhead {
   const unsigned depth_;  // songs in flight on each ring
   std::vector<Ring> rings_;
   std::atomic<size_t> rings_taken_{0};  // by the helpers as they start
-  // Each slot's chain, kept by the helper that claimed the slot.
-  Chain chains_[kSlots];
+  // The reads of each slot's head and tail not yet done, kept by the
+  // helper that claimed the slot.
+  int reads_left_[kSlots] = {};
 };
 
 }  // namespace veltrane
