@@ -27,7 +27,8 @@ class VerbsChangedOnExit {
 
 }  // namespace
 
-MainForm::MainForm(const Platform& platform) : platform_(platform) {}
+MainForm::MainForm(const Platform& platform, PageOptions page_options)
+    : platform_(platform), page_options_(page_options) {}
 
 ExitStatus MainForm::Load(const std::string& command_tail) {
   try {
@@ -63,11 +64,13 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
       platform_.messages.Warn(PrintableText(tail) + " is no playlist: " +
                               kPlaylistKinds);
       return kExitNotAPlaylist;
+    } else {
+      UseSummaryEnding(SummaryEnding(page_options_.format), &values);
     }
 
     SummaryReport report(platform_.files, platform_.xml, platform_.text,
                          platform_.paths, platform_.window, platform_.messages);
-    report.WriteSummary(values);
+    report.WriteSummary(values, page_options_);
     platform_.page_opener.OpenPage(values.summary_path,
                                    platform_.window.Handle());
     return kExitDone;

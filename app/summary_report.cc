@@ -7,7 +7,6 @@
 #include "app/song_file_bytes.h"
 #include "common/run_time_error.h"
 #include "common/text_encoding.h"
-#include "page/classic_page.h"
 #include "tags/song_tag_reader.h"
 
 namespace veltrane {
@@ -44,7 +43,8 @@ SummaryReport::SummaryReport(FileSystem& files, XmlReaderFactory& xml,
       window_(window),
       messages_(messages) {}
 
-void SummaryReport::WriteSummary(const RunValues& values) {
+void SummaryReport::WriteSummary(const RunValues& values,
+                                 const PageOptions& options) {
   window_.ResetBar();
   window_.Yield();
 
@@ -68,8 +68,9 @@ void SummaryReport::WriteSummary(const RunValues& values) {
   if (!summary)
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
   PageOutput out(*summary, values.summary_path);
-  ClassicPage page(out, text_.ThousandsSeparator());
-  WritePage(values, *parser, playlist->Size(), page);
+  std::unique_ptr<PageWriter> page =
+      MakePageWriter(options, out, text_.ThousandsSeparator());
+  WritePage(values, *parser, playlist->Size(), *page);
   parser.reset();
   playlist.reset();
   if (window_.Cancelled()) throw UserInterrupt();
@@ -91,6 +92,7 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
   heading.playlist_name = text_.PlaylistTextToUtf8(values.playlist_name);
   heading.playlist_path = text_.PlaylistTextToUtf8(values.playlist_path);
   heading.playlist_url = FileUrl(values.playlist_path, current_folder_, paths_);
+  heading.playlist_folder = text_.PlaylistTextToUtf8(values.playlist_folder);
   page.WriteHeading(heading);
 
   std::unique_ptr<ReadAhead> read_ahead =
@@ -152,7 +154,7 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
                                  " of the playlist");
   }
   if (error.number == kErrorFileNotFound) {
-    std::string other = text_.OtherPathSpelling(path);
+    std::string other = OtherPathSpelling(path);
     FileError other_error;
     if (!other.empty() && (file = files_.OpenForReading(other, &other_error))) {
       *found_path = std::move(other);
@@ -161,7 +163,7 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
   }
   messages_.Warn("line " + std::to_string(ahead.song.line) +
                  " of the playlist: cannot open " +
-                 PrintableText(PlaylistText(path)) + " (" + error.description +
+                 PrintableText(LocalPathText(path)) + " (" + error.description +
                  "); its row shows \"missing\"");
   return nullptr;
 }
@@ -183,7 +185,7 @@ void SummaryReport::WriteSong(const SongAhead& ahead, PageWriter& page,
       if (bytes.read_failed())
         messages_.Warn("line " + std::to_string(song.line) +
                        " of the playlist: cannot read all of " +
-                       PrintableText(PlaylistText(ahead.location.path)) +
+                       PrintableText(LocalPathText(ahead.location.path)) +
                        " (Device I/O error); its tag cells may be empty");
     } else {
       row.file_state = SongRow::FileState::kMissing;
@@ -235,7 +237,7 @@ void SummaryReport::MakeLink(const SongLocation& location,
   switch (location.kind) {
     case SongLocation::kLocalFile:
       AppendLocalFileUrl(location.path);
-      ShowLocalPath(location.path);
+      shown_ = LocalPathText(location.path);
       break;
     case SongLocation::kWebUrl:
       shown_ = PlaylistText(location.path);
@@ -247,15 +249,29 @@ void SummaryReport::MakeLink(const SongLocation& location,
   }
 }
 
-void SummaryReport::ShowLocalPath(std::string_view path) {
+size_t SummaryReport::FolderBytesOf(std::string_view path) const {
+  return path.size() > folder_.size() &&
+                 path.substr(0, folder_.size()) == folder_
+             ? folder_.size()
+             : 0;
+}
+
+std::string SummaryReport::LocalPathText(std::string_view path) const {
   // The playlist's folder came from the command line or a dialog, its
   // entry from the playlist: each is read in its own encoding.
-  if (path.size() > folder_.size() && path.substr(0, folder_.size()) == folder_) {
-    shown_ = text_.PlaylistTextToUtf8(folder_);
-    shown_.append(PlaylistText(path.substr(folder_.size())));
-  } else {
-    shown_ = PlaylistText(path);
-  }
+  size_t folder = FolderBytesOf(path);
+  if (folder == 0) return PlaylistText(path);
+  return text_.PlaylistTextToUtf8(path.substr(0, folder)) +
+         PlaylistText(path.substr(folder));
+}
+
+std::string SummaryReport::OtherPathSpelling(std::string_view path) const {
+  // Only the playlist's part of the path may be spelled otherwise: the
+  // folder is as the disk has it.
+  size_t folder = FolderBytesOf(path);
+  std::string other = text_.OtherPathSpelling(path.substr(folder));
+  if (other.empty()) return other;
+  return std::string(path.substr(0, folder)) + other;
 }
 
 void SummaryReport::AppendLocalFileUrl(std::string_view path) {

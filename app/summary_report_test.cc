@@ -112,6 +112,32 @@ TEST_F(SummaryReportTest, WritesThePageLineByLine) {
             messages_.warnings[0].find("/music/missing.mp3"));
 }
 
+TEST_F(SummaryReportTest, WritesThePageOfTheChosenStyleAndFormat) {
+  files_.AddFile("/music/sub/a.mp3", Song(2048, "Queen", "Innuendo", ""));
+  files_.AddFile("/music/rock.m3u",
+                 "#EXTINF:185,Queen - Innuendo\nsub/a.mp3\n/other/b.mp3\n");
+  RunValues values{"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.x"};
+
+  // The modern page shows paths below the playlist's folder.
+  report_.WriteSummary(values, {PageStyle::kModern, PageFormat::kHtml});
+  const std::string& page = files_.Contents("/music/rock.x");
+  EXPECT_NE(std::string::npos,
+            page.find("<td title=\"/music/sub/a.mp3\"><a href=\"file:///"
+                      "music/sub/a.mp3\"><bdi>sub/a.mp3</bdi></a></td></tr>"))
+      << page;
+  EXPECT_NE(std::string::npos,
+            page.find("<td><a href=\"file:///other/b.mp3\"><bdi>/other/b.mp3"
+                      "</bdi></a></td></tr>"));
+
+  report_.WriteSummary(values, {PageStyle::kClassic, PageFormat::kCsv});
+  EXPECT_EQ(
+      "line,artist,title,album,seconds,bytes,file,text_from,path,url\r\n"
+      "2,Queen,Innuendo,,185,2048,found,tags,/music/sub/a.mp3,"
+      "file:///music/sub/a.mp3\r\n"
+      "3,,,,,,missing,,/other/b.mp3,file:///other/b.mp3\r\n",
+      files_.Contents("/music/rock.x"));
+}
+
 TEST_F(SummaryReportTest, CountsSongsAndTotals) {
   struct Case {
     const char* playlist;
@@ -399,6 +425,28 @@ TEST_F(SummaryReportTest, FileTagsWinAndThePlaylistFillsWhatTheyLack) {
                              "bgcolor=#E0E0E0>Only a title</td>"))
       << rows[2];
   EXPECT_EQ(0u, rows[3].find("<tr><td>Radio</td><td>Live</td>")) << rows[3];
+}
+
+TEST_F(SummaryReportTest, AWindows1252PlaylistInAFolderOfAUtf8Name) {
+  // The folder's name is the disk's UTF-8; only the playlist's part of a
+  // song's path is Windows-1252.
+  const std::string folder = "/m\xC3\xBCsik/";
+  files_.AddFile(folder + "Caf\xC3\xA9.mp3", Song(2048, "a", "b", "c"));
+  files_.AddFile(folder + "rock.m3u",
+                 "#EXTINF:1,x\r\nCaf\xE9.mp3\r\n#EXTINF:1,y\r\nN\xE9.mp3\r\n");
+  RunValues values{folder + "rock.m3u", "rock.m3u", folder,
+                   folder + "rock.csv"};
+  report_.WriteSummary(values, {PageStyle::kClassic, PageFormat::kCsv});
+  EXPECT_EQ(
+      "line,artist,title,album,seconds,bytes,file,text_from,path,url\r\n"
+      "2,a,b,c,1,2048,found,tags,/m\xC3\xBCsik/Caf\xC3\xA9.mp3,"
+      "file:///m%C3%BCsik/Caf%C3%A9.mp3\r\n"
+      "4,,y,,1,,missing,playlist,/m\xC3\xBCsik/N\xC3\xA9.mp3,"
+      "file:///m%C3%BCsik/N%E9.mp3\r\n",
+      files_.Contents(folder + "rock.csv"));
+  ASSERT_EQ(1u, messages_.warnings.size());
+  EXPECT_NE(std::string::npos,
+            messages_.warnings[0].find("/m\xC3\xBCsik/N\xC3\xA9.mp3"));
 }
 
 TEST_F(SummaryReportTest, APlaylistInWindows1252FindsItsFilesUnderUtf8Names) {

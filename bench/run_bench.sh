@@ -61,3 +61,16 @@ for kind in m3u pls xspf; do
   fi
   "$build/playlist_rss" read "$playlist"
 done
+
+# The modern page of the largest library in headless Chromium: time to
+# interactive after loading it, and how long a sort or a filter takes to
+# reach the screen. Its own playlist name keeps the table's page apart.
+largest=$libraries/${sizes[-1]}
+cp "$largest/playlist.m3u" "$largest/modern.m3u"
+"$build/veltrane" --no-open --style modern "$largest/modern.m3u" 2>/dev/null
+echo
+echo "The modern page of ${sizes[-1]} songs" \
+  "($(du -h "$largest/modern.htm" | cut -f1)) in Chromium; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/../tests/browser/install-packages.sh"
+node "$here/../tests/browser/bench_page.js" "$largest/modern.htm" 3

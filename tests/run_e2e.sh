@@ -98,6 +98,24 @@ expect_in "$work/out" "Veltrane 1.0"
 grep -Eq '^Songs: (io_uring reads ahead|8 threads read ahead)' "$work/out" ||
   fail "--version does not say how songs are read"
 
+# The page's style and format: each writes its own file beside the
+# playlist; a value that names none is refused before anything is written.
+mkdir "$work/formats" && cp "$lib/playlist.m3u" "$work/formats/list.m3u"
+run 0 --no-open --style modern "$work/formats/list.m3u"
+expect_in "$work/formats/list.htm" '<!DOCTYPE html>'
+run 0 --format=csv --no-open "$work/formats/list.m3u"
+head -n 1 "$work/formats/list.csv" | grep -q '^line,artist,title,' ||
+  fail "--format=csv wrote no CSV"
+run 0 --no-open --style classic --format json -- "$work/formats/list.m3u"
+expect_in "$work/formats/list.json" '"songs": ['
+[ "$(ls "$work/formats" | tr '\n' ' ')" = "list.csv list.htm list.json list.m3u " ] ||
+  fail "format runs wrote: $(ls "$work/formats")"
+run 2 --style fancy "$work/formats/list.m3u"
+expect_in "$work/err" 'not "fancy"'
+run 2 --format xml "$work/formats/list.m3u"
+run 2 --no-open --style
+[ -e "$work/formats/list.xml" ] && fail "a page was written for --format xml"
+
 # No playlist and no display: a usage hint.
 run 2
 expect_in "$work/err" "Usage: veltrane"

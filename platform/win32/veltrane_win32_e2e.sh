@@ -110,6 +110,20 @@ else
   echo "note: no Linux build given (VELTRANE_LINUX_BUILD); rows not compared"
 fi
 
+# The user's setting picks the modern page; the command line stays as it
+# is. A value that names no style leaves the classic page, with a warning.
+settings='HKCU\Software\Veltrane'
+"$wine_exec" reg add "$settings" /v Style /d modern /f >/dev/null 2>&1 ||
+  fail "reg add $settings Style"
+run 0 "$veltrane" "$W\\Music\\Lists\\mix.m3u"
+expect_in "$page" '<!DOCTYPE html>'
+expect_in "$page" '<td title="C:\veltrane-e2e\Music\Lists\sub\a.mp3"><a href="file:///C:/veltrane-e2e/Music/Lists/sub/a.mp3"><bdi>sub\a.mp3</bdi></a></td>'
+"$wine_exec" reg add "$settings" /v Style /d Fancy /f >/dev/null 2>&1
+run 0 "$veltrane" "$W\\Music\\Lists\\mix.m3u"
+expect_in "$page" '<tr><th>Totals:</th><th>6 songs</th>'
+expect_in "$root/err" 'is "Fancy", not classic or modern'
+"$wine_exec" reg delete "$settings" /f >/dev/null 2>&1
+
 # The tail is the raw command line: a path with blanks arrives whole,
 # quoted or not.
 mkdir -p "$root/My Lists"
