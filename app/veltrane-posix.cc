@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(option, "--version") == 0) {
-      std::puts("Veltrane 1.0");
+      std::string song_reads;
+      veltrane::ChooseReadAheadEngine(&song_reads);
+      std::printf("Veltrane 1.0\nSongs: %s\n", song_reads.c_str());
       return 0;
     }
     if (std::strcmp(option, "--no-open") == 0) {

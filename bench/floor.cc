@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -36,8 +37,14 @@ bool KnownStart(const char* head, ssize_t length) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: floor PLAYLIST\n", stderr);
+  int threads = 2;
+  if (argc == 4 && std::strcmp(argv[1], "--threads") == 0) {
+    threads = std::atoi(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
+  if (argc != 2 || threads < 1) {
+    std::fputs("usage: floor [--threads N] PLAYLIST\n", stderr);
     return 2;
   }
   std::vector<std::string> paths;
@@ -77,9 +84,10 @@ int main(int argc, char** argv) {
     }
     known += found;
   };
-  std::thread second(work);
+  std::vector<std::thread> others;
+  for (int i = 1; i < threads; ++i) others.emplace_back(work);
   work();
-  second.join();
+  for (std::thread& other : others) other.join();
   std::printf("%ld songs, %ld with tags or headers found\n", songs,
               known.load());
   return 0;

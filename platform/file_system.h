@@ -65,7 +65,7 @@ class OutputFile {
 class ReadAhead {
  public:
   // How many files may be expected and not yet opened.
-  static constexpr size_t kMaxExpected = 32;
+  static constexpr size_t kMaxExpected = 64;
 
   virtual ~ReadAhead() = default;
   virtual void Expect(const std::string& path) = 0;

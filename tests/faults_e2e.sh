@@ -214,14 +214,17 @@ else
   song_line=21
   song=$lib/$(sed -n ${song_line}p "$list")
   # inject WHAT PATH SYSCALL:ERROR[:when=N]: the run under strace, the fault
-  # injected into SYSCALL on PATH ("" for any path).
+  # injected into SYSCALL on PATH ("" for any path). strace reaches system
+  # calls only, not io_uring's requests: the songs are read ahead on the
+  # threads.
   inject() {
     local what=$1 path=$2 fault=$3
     local paths=()
     [ -n "$path" ] && paths=(-P "$path")
     old_page "$page"
-    strace -f --seccomp-bpf -o /dev/null "${paths[@]}" -e trace="${fault%%:*}" \
-      -e inject="$fault" "$veltrane" --no-open "$list" >/dev/null 2>"$work/err"
+    VELTRANE_IO=threads strace -f --seccomp-bpf -o /dev/null "${paths[@]}" \
+      -e trace="${fault%%:*}" -e inject="$fault" \
+      "$veltrane" --no-open "$list" >/dev/null 2>"$work/err"
     status=$?
   }
   # An open or read that fails once, then works: the row is as it should be.

@@ -50,6 +50,22 @@ done
 grep -q $'\r$' "$page" || fail "page lines do not end in CR LF"
 grep -q 'missing' "$work/err" || fail "no warning for a missing song"
 
+# The same page whichever way the songs are read ahead: with the threads
+# forced, and with fewer descriptors than songs in flight. Only the time
+# stamp may differ.
+without_time() { grep -v 'Playlist created at' "$1"; }
+without_time "$page" >"$work/page-default"
+VELTRANE_IO=threads VELTRANE_DEBUG=1 "$veltrane" --no-open "$lib/playlist.m3u" \
+  >/dev/null 2>"$work/err" || fail "run with VELTRANE_IO=threads"
+grep -q '^veltrane: 8 threads read ahead (VELTRANE_IO=threads)$' "$work/err" ||
+  fail "no debug line for the threads: $(cat "$work/err")"
+without_time "$page" | cmp -s - "$work/page-default" ||
+  fail "the threads give another page"
+(ulimit -n 12 && "$veltrane" --no-open "$lib/playlist.m3u" >/dev/null \
+  2>"$work/err") || fail "run with 12 descriptors: $(cat "$work/err")"
+without_time "$page" | cmp -s - "$work/page-default" ||
+  fail "12 descriptors give another page"
+
 # A bare name is a playlist in the current folder; the tail is joined with
 # blanks so a path with blanks arrives whole.
 mkdir -p "$work/My Lists"
@@ -79,6 +95,8 @@ run 0 --help
 expect_in "$work/out" "Usage: veltrane"
 run 0 --version
 expect_in "$work/out" "Veltrane 1.0"
+grep -Eq '^Songs: (io_uring reads ahead|8 threads read ahead)' "$work/out" ||
+  fail "--version does not say how songs are read"
 
 # The page's style and format: each writes its own file beside the
 # playlist; a value that names none is refused before anything is written.

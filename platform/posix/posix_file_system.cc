@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,16 @@
 #include "platform/posix/posix_read_ahead.h"
 #include "platform/posix/signal_cleanup.h"
 #include "platform/posix/spare_thread.h"
+#include "platform/posix/uring_read_ahead.h"
 
 namespace veltrane {
 namespace {
+
+// The pool that reads ahead where io_uring cannot: enough threads to keep
+// a disk busy while each waits for its read, few enough to cost little.
+constexpr size_t kReadAheadThreads = 8;
+// The rings' helpers, each with its share of the songs in flight.
+constexpr size_t kRingThreads = 4;
 
 class PosixInputFile : public InputFile {
  public:
@@ -416,15 +424,60 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
   return MakeInputFile(fd, size, {}, {});
 }
 
-PosixFileSystem::PosixFileSystem()
-    : read_ahead_thread_(std::make_unique<SpareThread>()) {}
+ReadAheadEngine ChooseReadAheadEngine(std::string* description) {
+  const std::string threads =
+      std::to_string(kReadAheadThreads) + " threads read ahead";
+  const char* choice = getenv("VELTRANE_IO");
+  if (choice && std::strcmp(choice, "threads") == 0) {
+    *description = threads + " (VELTRANE_IO=threads)";
+    return ReadAheadEngine::kThreads;
+  }
+  int error_number = 0;
+  if (!UringReadAhead::Available(&error_number)) {
+    *description = threads + " (io_uring: " + strerror(error_number) + ")";
+    return ReadAheadEngine::kThreads;
+  }
+  *description = "io_uring reads ahead, " +
+                 std::to_string(ReadAhead::kMaxExpected) +
+                 " songs in flight on " + std::to_string(kRingThreads) +
+                 " rings";
+  return ReadAheadEngine::kUring;
+}
+
+PosixFileSystem::PosixFileSystem() {
+  engine_ = ChooseReadAheadEngine(&engine_description_);
+  const size_t threads =
+      engine_ == ReadAheadEngine::kUring ? kRingThreads : kReadAheadThreads;
+  for (size_t i = 0; i < threads; ++i)
+    read_ahead_threads_.push_back(std::make_unique<SpareThread>());
+}
 
 PosixFileSystem::~PosixFileSystem() = default;
 
 std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t head_size,
                                                           size_t tail_size) {
-  return std::make_unique<PosixReadAhead>(head_size, tail_size,
-                                          *read_ahead_thread_);
+  const bool debug = getenv("VELTRANE_DEBUG") != nullptr;
+  std::vector<SpareThread*> helpers;
+  for (const std::unique_ptr<SpareThread>& thread : read_ahead_threads_)
+    helpers.push_back(thread.get());
+  if (engine_ == ReadAheadEngine::kUring) {
+    int error_number = 0;
+    std::unique_ptr<ReadAhead> read_ahead = UringReadAhead::Start(
+        head_size, tail_size, ReadAhead::kMaxExpected, helpers, &error_number);
+    if (read_ahead) {
+      if (debug)
+        std::fprintf(stderr, "veltrane: %s\n", engine_description_.c_str());
+      return read_ahead;
+    }
+    // Refused now though it worked at the start (out of descriptors or
+    // locked memory): the rings' threads read ahead with system calls.
+    if (debug)
+      std::fprintf(stderr, "veltrane: %zu threads read ahead (io_uring: %s)\n",
+                   helpers.size(), strerror(error_number));
+  } else if (debug) {
+    std::fprintf(stderr, "veltrane: %s\n", engine_description_.c_str());
+  }
+  return std::make_unique<PosixReadAhead>(head_size, tail_size, helpers);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::CreateReplacement(

@@ -7,6 +7,7 @@
 #include "platform/win32/win32_console_control.h"
 #include "common/run_time_error.h"
 #include "platform/win32/win32_error.h"
+#include "platform/win32/win32_read_ahead.h"
 #include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
@@ -159,6 +160,14 @@ std::string Hex(unsigned long long value) {
 }
 
 }  // namespace
+
+std::unique_ptr<ReadAhead> Win32FileSystem::StartReadAhead(size_t head_size,
+                                                           size_t tail_size) {
+  // Enough to keep a disk's queue busy while each waits for its read.
+  constexpr size_t kReadAheadThreads = 4;
+  return std::make_unique<Win32ReadAhead>(*this, head_size, tail_size,
+                                          kReadAheadThreads);
+}
 
 std::unique_ptr<InputFile> Win32FileSystem::OpenForReading(
     const std::string& path, FileError* error) {

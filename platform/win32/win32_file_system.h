@@ -14,6 +14,9 @@ class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             FileError* error) override;
+  // A few threads open the songs ahead (Win32ReadAhead).
+  std::unique_ptr<ReadAhead> StartReadAhead(size_t head_size,
+                                            size_t tail_size) override;
   // A temporary file beside the target, renamed over it when committed.
   std::unique_ptr<OutputFile> CreateReplacement(const std::string& target,
                                                 FileError* error) override;

@@ -4,11 +4,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/run_time_error.h"
 #include "gtest/gtest.h"
 #include "platform/win32/win32_console_control.h"
 #include "platform/win32/win32_unicode.h"
+#include "platform/read_ahead_for_test.h"
+#include "platform/win32/win32_read_ahead.h"
 
 namespace veltrane {
 namespace {
@@ -156,6 +159,54 @@ TEST_F(Win32FileSystemTest, RefusesWhatIsNoReadableFile) {
     EXPECT_NE(error.number, 0) << c.path;
     EXPECT_FALSE(error.description.empty()) << c.path;
   }
+}
+
+TEST_F(Win32FileSystemTest, ReadAheadGivesEachFileAsOpenForReadingDoes) {
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i)
+    bytes.push_back(static_cast<char>('a' + i % 26));
+  const std::vector<std::string> paths = {
+      Put("long.mp3", bytes),           Put("short.mp3", bytes.substr(3, 10)),
+      Put("empty.mp3", ""),             folder_ + "missing.mp3",
+      folder_ + "none\\song.mp3",        folder_,
+      "NUL",                            Put("exact.mp3", bytes.substr(0, 200)),
+  };
+  // Heads and tails as the tag readers want them, and overlapping in a
+  // small file; the run's default number of threads, and one and none.
+  for (size_t threads : {size_t{0}, size_t{1}, size_t{4}}) {
+    for (size_t head : {size_t{4096}, size_t{100}}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, head " +
+                   std::to_string(head));
+      Win32ReadAhead read_ahead(files_, head, 128, threads);
+      // Several rounds through the slots, as many files ahead as may be.
+      const size_t songs = 3 * ReadAhead::kMaxExpected + 5;
+      size_t expected = 0;
+      for (size_t song = 0; song < songs; ++song) {
+        for (; expected < songs && expected < song + ReadAhead::kMaxExpected;
+             ++expected)
+          read_ahead.Expect(paths[expected % paths.size()]);
+        const std::string& path = paths[song % paths.size()];
+        EXPECT_EQ(DescribeOpen(read_ahead, path), DescribeOpen(files_, path))
+            << path;
+      }
+      // One not expected is opened when asked, and the order goes on.
+      read_ahead.Expect(paths[0]);
+      EXPECT_EQ(DescribeOpen(read_ahead, paths[1]),
+                DescribeOpen(files_, paths[1]));
+      EXPECT_EQ(DescribeOpen(read_ahead, paths[0]),
+                DescribeOpen(files_, paths[0]));
+    }
+  }
+  // Files opened ahead and never taken are closed with the read-ahead.
+  {
+    Win32ReadAhead read_ahead(files_, 4096, 128, 4);
+    for (const std::string& path : paths) read_ahead.Expect(path);
+  }
+  // Only a file no one holds opens without sharing.
+  HANDLE alone = CreateFileA(paths[0].c_str(), GENERIC_READ, 0, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(alone, INVALID_HANDLE_VALUE);
+  CloseHandle(alone);
 }
 
 TEST_F(Win32FileSystemTest, ReplacementTakesTheTargetsPlaceWhenCommitted) {
