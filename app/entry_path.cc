@@ -18,8 +18,12 @@ bool IsDrivePath(std::string_view path) {
          (path[2] == '\\' || path[2] == '/');
 }
 
+// Windows takes "/" for "\\" in paths, also at their start.
+bool IsWindowsSeparator(char c) { return c == '\\' || c == '/'; }
+
 bool IsNetworkPath(std::string_view path) {
-  return path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
+  return path.size() >= 2 && IsWindowsSeparator(path[0]) &&
+         IsWindowsSeparator(path[1]);
 }
 
 // Bytes a file: URL escapes: all but letters, digits, "-._~" and "/".
@@ -144,10 +148,10 @@ bool IsAbsolutePath(std::string_view path, const PathStyle& style) {
 
 std::string RootOf(std::string_view folder) {
   if (IsNetworkPath(folder)) {
-    // "\\server\share": up to the backslash after the share's name.
-    size_t server_end = folder.find('\\', 2);
+    // "\\server\share": up to the separator after the share's name.
+    size_t server_end = folder.find_first_of("\\/", 2);
     if (server_end == std::string_view::npos) return std::string(folder);
-    size_t share_end = folder.find('\\', server_end + 1);
+    size_t share_end = folder.find_first_of("\\/", server_end + 1);
     return std::string(folder.substr(0, share_end));
   }
   if (folder.size() >= 2 && IsAsciiLetter(folder[0]) && folder[1] == ':')
@@ -183,7 +187,7 @@ void ResolveEntry(std::string_view entry_line, const std::string& folder,
     std::replace(path.begin(), path.end(), style.foreign_separator,
                  style.separator);
   if (IsAbsolutePath(path, style)) return;
-  if (style.has_drives && !path.empty() && path[0] == '\\')
+  if (style.has_drives && !path.empty() && IsWindowsSeparator(path[0]))
     path.insert(0, RootOf(absolute_folder));
   else
     path.insert(0, folder);
@@ -225,16 +229,21 @@ namespace {
 void AppendAbsoluteFileUrl(std::string_view absolute, const PathStyle& style,
                            std::string* out) {
   out->append("file://");
-  if (absolute.substr(0, 2) == "//") {
+  if (!style.has_drives) {
+    // "//tmp/x" names "/tmp/x" on Linux: leading slashes collapse to one,
+    // so that no path's first folder becomes the URL's host.
+    size_t slashes = absolute.find_first_not_of('/');
+    if (slashes == std::string_view::npos) slashes = absolute.size();
+    if (slashes > 1) absolute.remove_prefix(slashes - 1);
+    AppendPercentEncoded(absolute, out);
+  } else if (absolute.substr(0, 2) == "//") {
     // A network path: the server becomes the URL's host.
     AppendPercentEncoded(absolute.substr(2), out);
-  } else if (style.has_drives) {
+  } else {
     out->push_back('/');
     out->append(absolute.substr(0, 2));  // the drive letter and its colon
     AppendPercentEncoded(absolute.substr(std::min<size_t>(2, absolute.size())),
                          out);
-  } else {
-    AppendPercentEncoded(absolute, out);
   }
 }
 

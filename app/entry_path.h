@@ -31,10 +31,11 @@ std::string RootOf(std::string_view folder);
 
 // Resolves one entry line against the playlist's folder (which ends in the
 // separator). Absolute entries stand as they are; on Windows an entry that
-// begins with a single "\" takes the root of `absolute_folder`. A "file:"
-// URI of a local file (file:///abs, file://localhost/abs, file:/abs; on
-// Windows also file:///C:/abs and file://server/share/...) is that file's
-// path, percent-decoded to its bytes.
+// begins with a single "\" or "/" takes the root of `absolute_folder`, and
+// one that begins with two is a network path. A "file:" URI of a local
+// file (file:///abs, file://localhost/abs, file:/abs; on Windows also
+// file:///C:/abs and file://server/share/...) is that file's path,
+// percent-decoded to its bytes.
 SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
                           const std::string& absolute_folder,
                           const PathStyle& style);
@@ -44,7 +45,8 @@ void ResolveEntry(std::string_view entry_line, const std::string& folder,
                   SongLocation* song);
 
 // An absolute file: URL for a path, percent-encoded. `current_folder` (ending
-// in the separator) makes a relative path absolute first.
+// in the separator) makes a relative path absolute first. A URL has a host
+// only for a Windows network path: on Linux, "//srv/x" is "/srv/x".
 std::string FileUrl(std::string_view path, const std::string& current_folder,
                     const PathStyle& style);
 // The same, appended to `out`.

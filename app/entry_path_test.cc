@@ -19,6 +19,11 @@ TEST(EntryPathTest, ResolvesWindowsEntries) {
       {"D:\\Lists\\", "\\\\nas\\music\\a.mp3", "\\\\nas\\music\\a.mp3"},
       {"\\\\nas\\music\\lists\\", "\\rock\\a.mp3", "\\\\nas\\music\\rock\\a.mp3"},
       {"D:\\Lists\\", "", "D:\\Lists\\"},
+      // Windows reads "/" as "\\", at the start as well.
+      {"D:\\Lists\\", "/Music/a.mp3", "D:/Music/a.mp3"},
+      {"D:\\Lists\\", "//nas/music/a.mp3", "//nas/music/a.mp3"},
+      {"//nas/music/lists/", "/rock/a.mp3", "//nas/music/rock/a.mp3"},
+      {"\\\\nas\\music\\lists\\", "/rock/a.mp3", "\\\\nas\\music/rock/a.mp3"},
   };
   for (const Case& c : cases) {
     SongLocation song = ResolveEntry(c.entry, c.folder, c.folder, kWindowsPaths);
@@ -124,6 +129,12 @@ TEST(EntryPathTest, MakesFileUrls) {
       {"/m/Bj\xC3\xB6rk.mp3", kPosixPaths, "file:///m/Bj%C3%B6rk.mp3"},
       {"/m/a?b;c.mp3", kPosixPaths, "file:///m/a%3Fb%3Bc.mp3"},
       {"\\\\nas\\music\\a.mp3", kWindowsPaths, "file://nas/music/a.mp3"},
+      {"//nas/music/a.mp3", kWindowsPaths, "file://nas/music/a.mp3"},
+      // On Linux extra leading slashes name the root, never a host.
+      {"//tmp/x/a.mp3", kPosixPaths, "file:///tmp/x/a.mp3"},
+      {"//evil.example/a.mp3", kPosixPaths, "file:///evil.example/a.mp3"},
+      {"////srv//a.mp3", kPosixPaths, "file:///srv//a.mp3"},
+      {"//", kPosixPaths, "file:///"},
       {"lists/a.mp3", kPosixPaths, "file:///cwd/lists/a.mp3"},
       {"lists\\a.mp3", kWindowsPaths, "file:///C:/cwd/lists/a.mp3"},
   };
@@ -143,6 +154,7 @@ TEST(EntryPathTest, FolderUrlAndEncodedNameMakeTheFileUrl) {
       {"/m/", "a b#.mp3", kPosixPaths},
       {"/My Music/x%/", "\\a.mp3", kPosixPaths},
       {"//server/share/", "a.mp3", kPosixPaths},
+      {"///", "a.mp3", kPosixPaths},
       {"C:\\", "a b.mp3", kWindowsPaths},
       {"C:\\Music Lib\\", "a:b/c.mp3", kWindowsPaths},
       {"\\\\server\\share\\", "a.mp3", kWindowsPaths},

@@ -27,7 +27,8 @@ class VerbsChangedOnExit {
 
 }  // namespace
 
-MainForm::MainForm(const Platform& platform) : platform_(platform) {}
+MainForm::MainForm(const Platform& platform, PageOptions page_options)
+    : platform_(platform), page_options_(page_options) {}
 
 ExitStatus MainForm::Load(const std::string& command_tail) {
   try {
@@ -48,9 +49,12 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
     RunValues values;
     if (tail.empty()) {
       if (!platform_.dialogs_available) {
+        // The program by the name it was started as: "Veltrane.exe" on
+        // Windows.
         platform_.messages.Warn(
-            "no playlist given, and no display to ask for one. Usage: "
-            "veltrane PLAYLIST.m3u | /a | /r | /t");
+            "no playlist given, and no display to ask for one. Usage: " +
+            platform_.process.ExecutableBaseName() +
+            platform_.paths.executable_suffix + " PLAYLIST.m3u | /a | /r | /t");
         return kExitNotAPlaylist;
       }
       if (!ChooseFilesInteractively(dialog, platform_.window.Handle(), &values))
@@ -60,11 +64,13 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
       platform_.messages.Warn(PrintableText(tail) + " is no playlist: " +
                               kPlaylistKinds);
       return kExitNotAPlaylist;
+    } else {
+      UseSummaryEnding(SummaryEnding(page_options_.format), &values);
     }
 
     SummaryReport report(platform_.files, platform_.xml, platform_.text,
                          platform_.paths, platform_.window, platform_.messages);
-    report.WriteSummary(values);
+    report.WriteSummary(values, page_options_);
     platform_.page_opener.OpenPage(values.summary_path,
                                    platform_.window.Handle());
     return kExitDone;

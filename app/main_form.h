@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "page/page_writers.h"
 #include "platform/platform.h"
 
 namespace veltrane {
@@ -17,13 +18,15 @@ enum ExitStatus {
 
 class MainForm {
  public:
-  explicit MainForm(const Platform& platform);
+  // `page_options` choose the summary's style and format.
+  explicit MainForm(const Platform& platform, PageOptions page_options = {});
   // Runs the whole job for one command tail; every error has been shown
   // through Messages::ShowError when this returns kExitError.
   ExitStatus Load(const std::string& command_tail);
 
  private:
   const Platform& platform_;
+  const PageOptions page_options_;
 };
 
 }  // namespace veltrane

@@ -148,11 +148,37 @@ TEST_F(MainFormTest, ACancelInEitherDialogWritesNothing) {
 }
 
 TEST_F(MainFormTest, EmptyTailWithoutDialogsGivesAUsageHint) {
-  platform_.dialogs_available = false;
-  EXPECT_EQ(kExitNotAPlaylist, Run(""));
-  ASSERT_EQ(1u, messages_.warnings.size());
-  EXPECT_NE(std::string::npos, messages_.warnings[0].find("Usage:"));
+  // The program by its own file name.
+  struct Case {
+    const char* base_name;
+    const PathStyle& paths;
+    const char* usage;
+  } cases[] = {
+      {"veltrane", kPosixPaths, "Usage: veltrane PLAYLIST.m3u | /a"},
+      {"Veltrane", kWindowsPaths, "Usage: Veltrane.exe PLAYLIST.m3u | /a"},
+  };
+  for (const Case& c : cases) {
+    RecordingMessages messages;
+    FixedProcessInfo process("C:\\Programs", c.base_name);
+    Platform platform{files_,   xml_,    text_,    registry_, dialogs_,
+                      window_,  messages, opener_, process,   notifier_,
+                      c.paths,  false};
+    EXPECT_EQ(kExitNotAPlaylist, MainForm(platform).Load(""));
+    ASSERT_EQ(1u, messages.warnings.size());
+    EXPECT_NE(std::string::npos, messages.warnings[0].find(c.usage))
+        << messages.warnings[0];
+  }
   EXPECT_TRUE(dialogs_.file_calls.empty());
+}
+
+TEST_F(MainFormTest, ClosingTheWindowEndsTheRunAndOpensNothing) {
+  files_.AddFile("/music/rock.htm", "old page");
+  window_.cancelled = true;
+  EXPECT_EQ(kExitError, Run("/music/rock.m3u"));
+  ASSERT_EQ(1u, messages_.errors.size());
+  EXPECT_EQ("Run-time error 18: User interrupt", messages_.errors[0]);
+  EXPECT_EQ("old page", files_.Contents("/music/rock.htm"));
+  EXPECT_TRUE(opener_.opened.empty());
 }
 
 TEST_F(MainFormTest, NoFileTypeForPlaylistsIsAClearError) {

@@ -65,4 +65,9 @@ bool DeriveRunValues(std::string_view tail, const PathStyle& style,
   return true;
 }
 
+void UseSummaryEnding(std::string_view ending, RunValues* values) {
+  std::string& path = values->summary_path;
+  path.replace(path.size() - 3, 3, ending);
+}
+
 }  // namespace veltrane

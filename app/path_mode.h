@@ -27,6 +27,10 @@ extern const char kPlaylistKinds[];
 bool DeriveRunValues(std::string_view tail, const PathStyle& style,
                      const std::string& current_folder, RunValues* values);
 
+// The summary of values from DeriveRunValues with `ending` ("csv", "json")
+// in place of "htm".
+void UseSummaryEnding(std::string_view ending, RunValues* values);
+
 }  // namespace veltrane
 
 #endif  // VELTRANE_APP_PATH_MODE_H_

@@ -69,6 +69,25 @@ TEST(PathModeTest, DerivesPosixRunValues) {
   }
 }
 
+TEST(PathModeTest, TheSummaryTakesTheEndingOfItsFormat) {
+  struct Case {
+    const char* tail;
+    const PathStyle& style;
+    const char* ending;
+    const char* summary;
+  } cases[] = {
+      {"/home/u/rock.m3u8", kPosixPaths, "json", "/home/u/rock.json"},
+      {"C:\\Music\\Rock.M3U", kWindowsPaths, "csv", "C:\\Music\\Rock.csv"},
+      {"rock.m3u", kPosixPaths, "htm", "/work/rock.htm"},
+  };
+  for (const Case& c : cases) {
+    RunValues values;
+    ASSERT_TRUE(DeriveRunValues(c.tail, c.style, "/work/", &values));
+    UseSummaryEnding(c.ending, &values);
+    EXPECT_EQ(c.summary, values.summary_path) << c.tail;
+  }
+}
+
 TEST(PathModeTest, RefusesWhatIsNoPlaylist) {
   for (const char* tail :
        {"C:\\Music\\rock.mp3", "\"C:\\Music\\rock.m3u\"", "/A", "-a", "m3",

@@ -7,7 +7,6 @@
 #include "app/song_file_bytes.h"
 #include "common/run_time_error.h"
 #include "common/text_encoding.h"
-#include "page/classic_page.h"
 #include "tags/song_tag_reader.h"
 
 namespace veltrane {
@@ -19,21 +18,9 @@ RunTimeError FileFailure(const FileError& error, const std::string& what) {
   return RunTimeError(error.number, kSource, error.description + ": " + what);
 }
 
-// Removes the temporary page on every way out but success.
-class TemporaryFile {
- public:
-  TemporaryFile(FileSystem& files, std::string path)
-      : files_(files), path_(std::move(path)) {}
-  ~TemporaryFile() {
-    if (!path_.empty()) files_.Remove(path_);
-  }
-  const std::string& path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  FileSystem& files_;
-  std::string path_;
-};
+RunTimeError UserInterrupt() {
+  return RunTimeError(kErrorUserInterrupt, kSource, "User interrupt");
+}
 
 // A length read from a file, in whole seconds as the page counts them.
 std::optional<int64_t> WholeSeconds(std::optional<double> seconds) {
@@ -56,7 +43,8 @@ SummaryReport::SummaryReport(FileSystem& files, XmlReaderFactory& xml,
       window_(window),
       messages_(messages) {}
 
-void SummaryReport::WriteSummary(const RunValues& values) {
+void SummaryReport::WriteSummary(const RunValues& values,
+                                 const PageOptions& options) {
   window_.ResetBar();
   window_.Yield();
 
@@ -75,24 +63,19 @@ void SummaryReport::WriteSummary(const RunValues& values) {
       PlaylistFormatOfName(values.playlist_name).value_or(PlaylistFormat::kM3u),
       *playlist, values.playlist_path, xml_, messages_);
 
-  std::string temporary_path;
-  std::unique_ptr<OutputFile> summary = files_.CreateTemporaryBeside(
-      values.summary_path, &temporary_path, &error);
+  std::unique_ptr<OutputFile> summary =
+      files_.CreateReplacement(values.summary_path, &error);
   if (!summary)
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  TemporaryFile temporary(files_, temporary_path);
-
   PageOutput out(*summary, values.summary_path);
-  ClassicPage page(out, text_.ThousandsSeparator());
-  WritePage(values, *parser, playlist->Size(), page);
-  if (!summary->Close(&error))
-    throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  summary.reset();
+  std::unique_ptr<PageWriter> page =
+      MakePageWriter(options, out, text_.ThousandsSeparator());
+  WritePage(values, *parser, playlist->Size(), *page);
   parser.reset();
   playlist.reset();
-  if (!files_.Replace(temporary.path(), values.summary_path, &error))
+  if (window_.Cancelled()) throw UserInterrupt();
+  if (!summary->Commit(&error))
     throw FileFailure(error, "cannot write the summary " + values.summary_path);
-  temporary.Keep();
 }
 
 void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
@@ -109,6 +92,7 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
   heading.playlist_name = text_.PlaylistTextToUtf8(values.playlist_name);
   heading.playlist_path = text_.PlaylistTextToUtf8(values.playlist_path);
   heading.playlist_url = FileUrl(values.playlist_path, current_folder_, paths_);
+  heading.playlist_folder = text_.PlaylistTextToUtf8(values.playlist_folder);
   page.WriteHeading(heading);
 
   std::unique_ptr<ReadAhead> read_ahead =
@@ -133,6 +117,7 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
       ++ahead;
     }
     if (ahead == 0) break;
+    if (window_.Cancelled()) throw UserInterrupt();
     WriteSong(songs_ahead[first], page, &totals);
     first = (first + 1) % songs_ahead.size();
     --ahead;
@@ -161,8 +146,15 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
   FileError error;
   std::unique_ptr<InputFile> file = read_ahead_->Open(path, &error);
   if (file) return file;
+  // A failure that says nothing about the file (a device error, no
+  // descriptors left) ends the run rather than write a wrong row.
+  if (error.kind == FileError::kFatal) {
+    throw FileFailure(error, "cannot read the song " + path + " on line " +
+                                 std::to_string(ahead.song.line) +
+                                 " of the playlist");
+  }
   if (error.number == kErrorFileNotFound) {
-    std::string other = text_.OtherPathSpelling(path);
+    std::string other = OtherPathSpelling(path);
     FileError other_error;
     if (!other.empty() && (file = files_.OpenForReading(other, &other_error))) {
       *found_path = std::move(other);
@@ -171,7 +163,7 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
   }
   messages_.Warn("line " + std::to_string(ahead.song.line) +
                  " of the playlist: cannot open " +
-                 PrintableText(PlaylistText(path)) + " (" + error.description +
+                 PrintableText(LocalPathText(path)) + " (" + error.description +
                  "); its row shows \"missing\"");
   return nullptr;
 }
@@ -193,7 +185,7 @@ void SummaryReport::WriteSong(const SongAhead& ahead, PageWriter& page,
       if (bytes.read_failed())
         messages_.Warn("line " + std::to_string(song.line) +
                        " of the playlist: cannot read all of " +
-                       PrintableText(PlaylistText(ahead.location.path)) +
+                       PrintableText(LocalPathText(ahead.location.path)) +
                        " (Device I/O error); its tag cells may be empty");
     } else {
       row.file_state = SongRow::FileState::kMissing;
@@ -245,7 +237,7 @@ void SummaryReport::MakeLink(const SongLocation& location,
   switch (location.kind) {
     case SongLocation::kLocalFile:
       AppendLocalFileUrl(location.path);
-      ShowLocalPath(location.path);
+      shown_ = LocalPathText(location.path);
       break;
     case SongLocation::kWebUrl:
       shown_ = PlaylistText(location.path);
@@ -257,15 +249,29 @@ void SummaryReport::MakeLink(const SongLocation& location,
   }
 }
 
-void SummaryReport::ShowLocalPath(std::string_view path) {
+size_t SummaryReport::FolderBytesOf(std::string_view path) const {
+  return path.size() > folder_.size() &&
+                 path.substr(0, folder_.size()) == folder_
+             ? folder_.size()
+             : 0;
+}
+
+std::string SummaryReport::LocalPathText(std::string_view path) const {
   // The playlist's folder came from the command line or a dialog, its
   // entry from the playlist: each is read in its own encoding.
-  if (path.size() > folder_.size() && path.substr(0, folder_.size()) == folder_) {
-    shown_ = text_.PlaylistTextToUtf8(folder_);
-    shown_.append(PlaylistText(path.substr(folder_.size())));
-  } else {
-    shown_ = PlaylistText(path);
-  }
+  size_t folder = FolderBytesOf(path);
+  if (folder == 0) return PlaylistText(path);
+  return text_.PlaylistTextToUtf8(path.substr(0, folder)) +
+         PlaylistText(path.substr(folder));
+}
+
+std::string SummaryReport::OtherPathSpelling(std::string_view path) const {
+  // Only the playlist's part of the path may be spelled otherwise: the
+  // folder is as the disk has it.
+  size_t folder = FolderBytesOf(path);
+  std::string other = text_.OtherPathSpelling(path.substr(folder));
+  if (other.empty()) return other;
+  return std::string(path.substr(0, folder)) + other;
 }
 
 void SummaryReport::AppendLocalFileUrl(std::string_view path) {

@@ -14,6 +14,7 @@
 #include "app/entry_path.h"
 #include "app/run_values.h"
 #include "page/page_writer.h"
+#include "page/page_writers.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
@@ -30,10 +31,11 @@ class SummaryReport {
                 const TextConventions& text, const PathStyle& paths,
                 ProgressWindow& window, Messages& messages);
 
-  // Writes the summary page of the playlist. The page appears at
-  // `summary_path` complete or not at all: it is written beside it under a
-  // temporary name and renamed over it at the end. Throws RunTimeError.
-  void WriteSummary(const RunValues& values);
+  // Writes the summary page of the playlist, in the style and format of
+  // `options`. The page appears at `summary_path` complete or not at all
+  // (FileSystem::CreateReplacement). Throws RunTimeError, also when the user
+  // closes the progress window.
+  void WriteSummary(const RunValues& values, const PageOptions& options = {});
 
  private:
   // A song read from the playlist whose row is not written yet.
@@ -59,8 +61,15 @@ class SummaryReport {
   void MakeLink(const SongLocation& location, std::string_view found_path);
   // Appends the file: URL of a local path to link_.
   void AppendLocalFileUrl(std::string_view path);
-  // Sets shown_ to a local path as the row shows it.
-  void ShowLocalPath(std::string_view path);
+  // A relative entry's path is the playlist's folder followed by the
+  // playlist's text: the number of bytes of that folder at the start of
+  // `path`, 0 for any other path.
+  size_t FolderBytesOf(std::string_view path) const;
+  // A local song's path as UTF-8 for the page and the warnings.
+  std::string LocalPathText(std::string_view path) const;
+  // The other spelling of a local song's path: its playlist part spelled
+  // otherwise, the folder kept; "" when there is none.
+  std::string OtherPathSpelling(std::string_view path) const;
 
   FileSystem& files_;
   XmlReaderFactory& xml_;

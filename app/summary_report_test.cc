@@ -112,6 +112,32 @@ TEST_F(SummaryReportTest, WritesThePageLineByLine) {
             messages_.warnings[0].find("/music/missing.mp3"));
 }
 
+TEST_F(SummaryReportTest, WritesThePageOfTheChosenStyleAndFormat) {
+  files_.AddFile("/music/sub/a.mp3", Song(2048, "Queen", "Innuendo", ""));
+  files_.AddFile("/music/rock.m3u",
+                 "#EXTINF:185,Queen - Innuendo\nsub/a.mp3\n/other/b.mp3\n");
+  RunValues values{"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.x"};
+
+  // The modern page shows paths below the playlist's folder.
+  report_.WriteSummary(values, {PageStyle::kModern, PageFormat::kHtml});
+  const std::string& page = files_.Contents("/music/rock.x");
+  EXPECT_NE(std::string::npos,
+            page.find("<td title=\"/music/sub/a.mp3\"><a href=\"file:///"
+                      "music/sub/a.mp3\"><bdi>sub/a.mp3</bdi></a></td></tr>"))
+      << page;
+  EXPECT_NE(std::string::npos,
+            page.find("<td><a href=\"file:///other/b.mp3\"><bdi>/other/b.mp3"
+                      "</bdi></a></td></tr>"));
+
+  report_.WriteSummary(values, {PageStyle::kClassic, PageFormat::kCsv});
+  EXPECT_EQ(
+      "line,artist,title,album,seconds,bytes,file,text_from,path,url\r\n"
+      "2,Queen,Innuendo,,185,2048,found,tags,/music/sub/a.mp3,"
+      "file:///music/sub/a.mp3\r\n"
+      "3,,,,,,missing,,/other/b.mp3,file:///other/b.mp3\r\n",
+      files_.Contents("/music/rock.x"));
+}
+
 TEST_F(SummaryReportTest, CountsSongsAndTotals) {
   struct Case {
     const char* playlist;
@@ -302,6 +328,9 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
     const char* name;
     void (*arrange)(VirtualFileSystem*);
     int number;
+    // What the message names besides the failure's own description.
+    const char* names = "/music/rock.";
+    bool window_closed = false;
   } cases[] = {
       {"playlist missing",
        [](VirtualFileSystem* files) { files->Remove("/music/rock.m3u"); },
@@ -315,27 +344,51 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
       {"folder not writable",
        [](VirtualFileSystem* files) { files->MakeReadOnlyFolder("/music/"); },
        kErrorPermissionDenied},
-      {"disk full on close",
-       [](VirtualFileSystem* files) { files->FailNextClose(); }, 61},
+      {"disk full on commit",
+       [](VirtualFileSystem* files) { files->FailNextCommit(); },
+       kErrorDiskFull, "Disk full: cannot write the summary /music/rock.htm"},
+      {"disk full while writing",
+       [](VirtualFileSystem* files) { files->FailWritesAfter(10); },
+       kErrorDiskFull, "Disk full: cannot write the summary /music/rock.htm"},
+      {"a song the device cannot read",
+       [](VirtualFileSystem* files) {
+         files->AddUnopenable(
+             "/music/x.mp3",
+             {kErrorDeviceIO, "Device I/O error", FileError::kFatal});
+       },
+       kErrorDeviceIO, "cannot read the song /music/x.mp3 on line 2"},
+      {"no descriptors left for a song",
+       [](VirtualFileSystem* files) {
+         files->AddUnopenable(
+             "/music/x.mp3",
+             {kErrorTooManyFiles, "Too many files", FileError::kFatal});
+       },
+       kErrorTooManyFiles, "Too many files: cannot read the song"},
+      {"progress window closed", [](VirtualFileSystem*) {},
+       kErrorUserInterrupt, "User interrupt", true},
   };
   for (const Case& c : cases) {
     VirtualFileSystem files;
     files.AddFile("/music/rock.m3u", "#EXTINF:1,a\r\nx.mp3\r\n");
     files.AddFile("/music/rock.htm", "old page");
     c.arrange(&files);
-    SummaryReport report(files, xml_, text_, kPosixPaths, progress_, messages_);
+    RecordingProgress progress;
+    progress.cancelled = c.window_closed;
+    SummaryReport report(files, xml_, text_, kPosixPaths, progress, messages_);
     try {
       report.WriteSummary(
           {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
       ADD_FAILURE() << c.name << ": no error";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(c.number, error.number()) << c.name;
-      EXPECT_NE(std::string::npos, error.Message().find("/music/rock."))
+      EXPECT_NE(std::string::npos, error.Message().find(c.names))
           << c.name << ": " << error.Message();
     }
     EXPECT_EQ("old page", files.Contents("/music/rock.htm")) << c.name;
-    for (const auto& [path, contents] : files.files())
-      EXPECT_EQ(std::string::npos, path.find(".tmp")) << c.name << ": " << path;
+    for (const auto& [path, contents] : files.files()) {
+      EXPECT_TRUE(path == "/music/rock.m3u" || path == "/music/rock.htm")
+          << c.name << ": " << path << " was left";
+    }
   }
 }
 
@@ -372,6 +425,28 @@ TEST_F(SummaryReportTest, FileTagsWinAndThePlaylistFillsWhatTheyLack) {
                              "bgcolor=#E0E0E0>Only a title</td>"))
       << rows[2];
   EXPECT_EQ(0u, rows[3].find("<tr><td>Radio</td><td>Live</td>")) << rows[3];
+}
+
+TEST_F(SummaryReportTest, AWindows1252PlaylistInAFolderOfAUtf8Name) {
+  // The folder's name is the disk's UTF-8; only the playlist's part of a
+  // song's path is Windows-1252.
+  const std::string folder = "/m\xC3\xBCsik/";
+  files_.AddFile(folder + "Caf\xC3\xA9.mp3", Song(2048, "a", "b", "c"));
+  files_.AddFile(folder + "rock.m3u",
+                 "#EXTINF:1,x\r\nCaf\xE9.mp3\r\n#EXTINF:1,y\r\nN\xE9.mp3\r\n");
+  RunValues values{folder + "rock.m3u", "rock.m3u", folder,
+                   folder + "rock.csv"};
+  report_.WriteSummary(values, {PageStyle::kClassic, PageFormat::kCsv});
+  EXPECT_EQ(
+      "line,artist,title,album,seconds,bytes,file,text_from,path,url\r\n"
+      "2,a,b,c,1,2048,found,tags,/m\xC3\xBCsik/Caf\xC3\xA9.mp3,"
+      "file:///m%C3%BCsik/Caf%C3%A9.mp3\r\n"
+      "4,,y,,1,,missing,playlist,/m\xC3\xBCsik/N\xC3\xA9.mp3,"
+      "file:///m%C3%BCsik/N%E9.mp3\r\n",
+      files_.Contents(folder + "rock.csv"));
+  ASSERT_EQ(1u, messages_.warnings.size());
+  EXPECT_NE(std::string::npos,
+            messages_.warnings[0].find("/m\xC3\xBCsik/N\xC3\xA9.mp3"));
 }
 
 TEST_F(SummaryReportTest, APlaylistInWindows1252FindsItsFilesUnderUtf8Names) {

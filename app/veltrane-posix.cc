@@ -6,17 +6,21 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/main_form.h"
 #include "app/path_mode.h"
+#include "common/text_encoding.h"
 #include "dialogs/no_dialog_host.h"
+#include "page/page_writers.h"
 #include "platform/posix/desktop_entry.h"
 #include "platform/posix/desktop_module.h"
 #include "platform/posix/expat_xml_reader.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_text.h"
+#include "platform/posix/signal_cleanup.h"
 #include "platform/posix/sqlite_registry.h"
 #include "platform/posix/terminal_desktop.h"
 #include "platform/posix/threaded_desktop.h"
@@ -27,24 +31,45 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: veltrane [--no-open] [--] [PLAYLIST]\n"
+    "Usage: veltrane [--no-open] [--style STYLE] [--format FORMAT] [--]\n"
+    "                [PLAYLIST]\n"
     "       veltrane /a | /r | /t\n"
     "\n"
     "Writes an HTML summary of an M3U, M3U8, PLS or XSPF playlist next to it\n"
     "(same name, ending \"htm\") and opens it in the browser. With no\n"
     "playlist, asks for the playlist and the page in file dialogs.\n"
     "\n"
-    "  /a         add \"Generate Playlist\" to the right-click menu of playlists\n"
-    "  /r         remove it\n"
-    "  /t         toggle it and say which was done\n"
-    "  --no-open  write the page but do not open it\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  /a               add \"Generate Playlist\" to the right-click menu of\n"
+    "                   playlists\n"
+    "  /r               remove it\n"
+    "  /t               toggle it and say which was done\n"
+    "  --no-open        write the page but do not open it\n"
+    "  --style classic  the page as Veltrane has always written it (default)\n"
+    "  --style modern   an HTML5 page with sorting, a filter, a dark scheme\n"
+    "  --format html    an HTML page, ending \"htm\" (default)\n"
+    "  --format csv     the rows as CSV, ending \"csv\"\n"
+    "  --format json    the rows as JSON, ending \"json\"\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n";
+
+// The value of an option given as "--name value" or "--name=value", and
+// `*at` moved to the value's argument; null when `argv[*at]` is not that
+// option, the empty text when the value is missing.
+const char* OptionValue(const char* name, int argc, char** argv, int* at) {
+  const char* option = argv[*at];
+  size_t length = std::strlen(name);
+  if (std::strncmp(option, name, length) != 0) return nullptr;
+  if (option[length] == '=') return option + length + 1;
+  if (option[length] != '\0') return nullptr;
+  if (*at + 1 >= argc) return "";
+  return argv[++*at];
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bool open_page = true;
+  veltrane::PageOptions page_options;
   int first = 1;
   for (; first < argc; ++first) {
     const char* option = argv[first];
@@ -57,15 +82,40 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(option, "--version") == 0) {
-      std::puts("Veltrane 1.0");
+      std::string song_reads;
+      veltrane::ChooseReadAheadEngine(&song_reads);
+      std::printf("Veltrane 1.0\nSongs: %s\n", song_reads.c_str());
       return 0;
     }
     if (std::strcmp(option, "--no-open") == 0) {
       open_page = false;
       continue;
     }
+    if (const char* value = OptionValue("--style", argc, argv, &first)) {
+      std::optional<veltrane::PageStyle> style =
+          veltrane::PageStyleNamed(value);
+      if (!style) {
+        std::fprintf(stderr, "veltrane: --style is classic or modern, not "
+                     "\"%s\"\n%s", value, kUsage);
+        return veltrane::kExitNotAPlaylist;
+      }
+      page_options.style = *style;
+      continue;
+    }
+    if (const char* value = OptionValue("--format", argc, argv, &first)) {
+      std::optional<veltrane::PageFormat> format =
+          veltrane::PageFormatNamed(value);
+      if (!format) {
+        std::fprintf(stderr, "veltrane: --format is html, csv or json, not "
+                     "\"%s\"\n%s", value, kUsage);
+        return veltrane::kExitNotAPlaylist;
+      }
+      page_options.format = *format;
+      continue;
+    }
     if (std::strncmp(option, "--", 2) == 0) {
-      std::fprintf(stderr, "veltrane: unknown option %s\n%s", option, kUsage);
+      std::fprintf(stderr, "veltrane: unknown option %s\n%s",
+                   veltrane::PrintableText(option).c_str(), kUsage);
       return veltrane::kExitNotAPlaylist;
     }
     break;
@@ -92,6 +142,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<veltrane::PendingWindowProcess> window_process;
   if (has_display && !asks_for_files)
     window_process = veltrane::ForkWindowProcess(load_desktop);
+
+  // The window process keeps the default: it has no files to remove.
+  veltrane::CleanUpOnSignals();
 
   // It makes a thread: after the fork, which must copy no thread, and
   // before this process loads the toolkit, during which no thread can be
@@ -126,7 +179,7 @@ int main(int argc, char** argv) {
         notifier,
         veltrane::kPosixPaths,
         dialogs_available};
-    veltrane::MainForm form(platform);
+    veltrane::MainForm form(platform, page_options);
     return form.Load(tail);
   };
 

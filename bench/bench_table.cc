@@ -28,8 +28,10 @@ struct Run {
 };
 
 // One run of `argv` with stdin, stdout and stderr on /dev/null (so stderr
-// is no terminal), on the X display `display`, or with none when it is "".
-Run RunOnce(const std::vector<std::string>& argv, const std::string& display) {
+// is no terminal), on the X display `display`, or with none when it is "",
+// with `extra_env` ("NAME=value") added to the environment.
+Run RunOnce(const std::vector<std::string>& argv, const std::string& display,
+            const std::vector<std::string>& extra_env = {}) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -42,6 +44,8 @@ Run RunOnce(const std::vector<std::string>& argv, const std::string& display) {
   }
   std::string display_variable = "DISPLAY=" + display;
   if (!display.empty()) env.push_back(display_variable.data());
+  for (const std::string& variable : extra_env)
+    env.push_back(const_cast<char*>(variable.c_str()));
   env.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
@@ -126,6 +130,77 @@ std::string Ratio(const Run& top, const Run& bottom) {
 
 const char* Verdict(bool ok, bool met) { return !ok ? "n/a" : met ? "met" : "MISSED"; }
 
+// Writes the page cache, then drops it with the cached inodes and folder
+// entries; false when this process may not.
+bool DropCaches() {
+  sync();
+  FILE* control = std::fopen("/proc/sys/vm/drop_caches", "w");
+  if (!control) return false;
+  bool dropped = std::fputs("3\n", control) >= 0;
+  return std::fclose(control) == 0 && dropped;
+}
+
+// The median wall time and the largest peak RSS of `repeats` runs, each
+// from a cold cache.
+Run MeasureCold(const std::vector<std::string>& argv, int repeats,
+                const std::vector<std::string>& extra_env = {}) {
+  if (access(argv[0].c_str(), X_OK) != 0) return Run{};
+  std::vector<double> times;
+  Run result;
+  result.ok = true;
+  for (int i = 0; i < repeats; ++i) {
+    if (!DropCaches()) return Run{};
+    Run run = RunOnce(argv, "", extra_env);
+    if (!run.ok) return Run{};
+    times.push_back(run.seconds);
+    result.max_rss_kib = std::max(result.max_rss_kib, run.max_rss_kib);
+  }
+  std::sort(times.begin(), times.end());
+  result.seconds = times[times.size() / 2];
+  return result;
+}
+
+// The cold-cache rows at `songs`: the program with each way of reading
+// ahead, against one thread and 32 threads doing the floor's reads.
+void PrintColdRows(const std::string& build, const std::string& playlist,
+                   long songs) {
+  if (geteuid() != 0) {
+    std::printf("\nCold cache: skipped (dropping the page cache needs "
+                "root).\n");
+    return;
+  }
+  const int repeats = 5;
+  struct ColdRow {
+    const char* name;
+    Run run;
+  } rows[] = {
+      {"Veltrane (io_uring where given)",
+       MeasureCold({build + "/veltrane", "--no-open", playlist}, repeats)},
+      {"Veltrane, VELTRANE_IO=threads",
+       MeasureCold({build + "/veltrane", "--no-open", playlist}, repeats,
+                   {"VELTRANE_IO=threads"})},
+      {"floor, 1 thread",
+       MeasureCold({build + "/floor", "--threads", "1", playlist}, repeats)},
+      {"floor, 32 threads",
+       MeasureCold({build + "/floor", "--threads", "32", playlist}, repeats)},
+  };
+  const Run& floor32 = rows[3].run;
+  std::printf("\nCold cache at %ld songs: page cache, inodes and folder "
+              "entries dropped before each run; median of %d runs.\n\n",
+              songs, repeats);
+  std::printf("%-32s | %8s %8s %9s | %s\n", "", "wall s", "us/song",
+              "RSS MiB", "/ 32-thread floor");
+  for (const ColdRow& row : rows)
+    std::printf("%-32s | %8s %8s %9s | %s\n", row.name,
+                Seconds(row.run).c_str(), PerSong(row.run, songs).c_str(),
+                Mib(row.run).c_str(), Ratio(row.run, floor32).c_str());
+  const Run& veltrane = rows[0].run;
+  bool ok = veltrane.ok && floor32.ok;
+  double ratio = ok ? veltrane.seconds / floor32.seconds : 0;
+  std::printf("  cold Veltrane / 32-thread floor %.2fx (at most 1.2x)  %s\n",
+              ratio, Verdict(ok, ratio <= 1.2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,10 +267,12 @@ int main(int argc, char** argv) {
   std::printf("\nTargets at %ld songs:\n", last.songs);
   std::printf("  Veltrane / floor     %.2fx   (at most 1.3x)  %s\n", floor_ratio,
               Verdict(ok, floor_ratio <= 1.3));
-  std::printf("  TagLib peer / Veltrane %.2fx (at least 3x)   %s\n", peer_ratio,
-              Verdict(peer_ok, peer_ratio >= 3.0));
+  std::printf("  TagLib peer / Veltrane %.2fx (at least 5x)   %s\n", peer_ratio,
+              Verdict(peer_ok, peer_ratio >= 5.0));
   std::printf("  peak RSS             %.1f MiB (under 8 MiB)  %s\n",
               max_rss / 1024.0, Verdict(last.veltrane.ok, max_rss < 8 * 1024));
+  std::printf("  warm Veltrane / two-thread floor %.2fx (at most 1.1x)  %s\n",
+              floor_ratio, Verdict(ok, floor_ratio <= 1.1));
   std::printf("  RSS growth %ld -> %ld songs: %+.1f MiB; time per song %ld -> "
               "%ld songs: %.2fx\n",
               first.songs, last.songs, growth / 1024.0, first.songs,
@@ -222,5 +299,8 @@ int main(int argc, char** argv) {
       std::printf("  with the progress window (Xvfb): the run failed\n");
     }
   }
+  PrintColdRows(build, root + "/" + std::to_string(last.songs) +
+                           "/playlist.m3u",
+                last.songs);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "app/entry_path.h"
 #include "app/size_text.h"
@@ -10,9 +11,10 @@
 #include "platform/test_doubles.h"
 #include "common/text_encoding.h"
 #include "platform/virtual_file_system.h"
-#include "playlist/playlist_fields.h"
+#include "playlist/m3u_parser.h"
 #include "tags/id3v1_writer.h"
 #include "tags/mp3_info.h"
+#include "tags/song_tag_reader.h"
 #include "tools/library_generator.h"
 
 namespace veltrane {
@@ -31,6 +33,27 @@ void BM_GetTagInfo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GetTagInfo);
+
+// The tag readers over the songs of a mixed library, held in memory: items
+// are songs.
+void BM_ReadSongTags(benchmark::State& state) {
+  std::vector<std::string> songs;
+  LibraryOptions options;
+  options.songs = 200;
+  options.formats = LibraryFormats::kMixed;
+  PlanLibrary(options, [&](const LibraryEntry& entry) {
+    songs.push_back(SongFileContents(entry));
+  });
+  FixedTextConventions text;
+  for (auto _ : state) {
+    for (const std::string& song : songs) {
+      MemorySongBytes bytes(song);
+      benchmark::DoNotOptimize(ReadSongTags(bytes, text).title.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * songs.size());
+}
+BENCHMARK(BM_ReadSongTags);
 
 void BM_HtmlEscape(benchmark::State& state) {
   const std::string text = "Simon & Garfunkel - Bridge over <Troubled> Water";
@@ -64,10 +87,10 @@ void BM_SizeTexts(benchmark::State& state) {
 BENCHMARK(BM_SizeTexts);
 
 void BM_LengthTexts(benchmark::State& state) {
-  int64_t seconds = 0;
   for (auto _ : state) {
-    seconds = ParseSeconds("245").value_or(0);
-    benchmark::DoNotOptimize(seconds);
+    PlaylistSong song;
+    ReadExtinf("245,A - B", &song);
+    int64_t seconds = song.seconds.value_or(0);
     benchmark::DoNotOptimize(SongLengthText(seconds));
     benchmark::DoNotOptimize(TotalTimeText(seconds * 1000));
   }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # make bench: generates libraries of 1,000, 10,000 and 100,000 songs (once;
-# again when the generator changes), warms the cache, prints the comparison
+# again when the generator changes) of today's formats (MP3 with ID3v2 and
+# a Xing frame, FLAC, Ogg Vorbis, M4A, lengths only in the files, and some
+# ID3v1-only MP3), warms the cache, prints the comparison
 # table and then the micro-benchmarks. When Xvfb is installed the largest
 # run is also timed with the progress window on a virtual display.
 #   run_bench.sh BUILD_DIR
@@ -16,7 +18,8 @@ for songs in "${sizes[@]}"; do
     rm -rf "$library"
     echo "Generating $songs songs in $library"
     "$build/make_library" "$library" --songs "$songs" --seed 2024 \
-      --missing-every 100 --min-size 2048 --max-size 65536 >/dev/null
+      --missing-every 100 --min-size 2048 --max-size 65536 \
+      --formats mixed >/dev/null
     touch "$stamp"
   fi
   # Warm cache: every inode and every tag read once before timing.
@@ -58,3 +61,16 @@ for kind in m3u pls xspf; do
   fi
   "$build/playlist_rss" read "$playlist"
 done
+
+# The modern page of the largest library in headless Chromium: time to
+# interactive after loading it, and how long a sort or a filter takes to
+# reach the screen. Its own playlist name keeps the table's page apart.
+largest=$libraries/${sizes[-1]}
+cp "$largest/playlist.m3u" "$largest/modern.m3u"
+"$build/veltrane" --no-open --style modern "$largest/modern.m3u" 2>/dev/null
+echo
+echo "The modern page of ${sizes[-1]} songs" \
+  "($(du -h "$largest/modern.htm" | cut -f1)) in Chromium; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/../tests/browser/install-packages.sh"
+node "$here/../tests/browser/bench_page.js" "$largest/modern.htm" 3

@@ -1,9 +1,13 @@
 // The peer of the benchmark: what a user would write with TagLib to get the
-// same table. It reads the playlist, lets TagLib read each song's ID3v1 tag
-// and writes the same rows (escaped, with sizes, lengths and links).
+// same table. It reads the playlist, lets TagLib's FileRef read each song's
+// tags and audio properties (whatever its format) and writes the same rows
+// (escaped, with sizes, links, and lengths: the playlist's, else the
+// file's).
 //   taglib_peer PLAYLIST OUTPUT
-#include <taglib/id3v1tag.h>
-#include <taglib/mpegfile.h>
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+#include <taglib/tfile.h>
 
 #include <cstdio>
 #include <string>
@@ -14,6 +18,8 @@
 #include "bench/playlist_entries.h"
 #include "common/text_encoding.h"
 #include "platform/path_style.h"
+#include "playlist/m3u_parser.h"
+#include "playlist/playlist_song.h"
 
 namespace {
 
@@ -41,20 +47,29 @@ int main(int argc, char** argv) {
       argv[1],
       [&](std::string_view extinf, const std::string& path, bool is_url) {
         ++songs;
-        int64_t seconds = 0;
-        bool has_length = veltrane::ParseExtinfSeconds(extinf, &seconds);
+        veltrane::PlaylistSong song;
+        veltrane::ReadExtinf(extinf.substr(extinf.find(':') + 1), &song);
+        int64_t seconds = song.seconds.value_or(0);
+        bool has_length = song.seconds.has_value();
         if (has_length) total_seconds += seconds;
         std::string artist, title, album, size;
         if (!is_url) {
-          TagLib::MPEG::File file(path.c_str(), false);
-          if (file.isOpen()) {
-            uint64_t bytes = static_cast<uint64_t>(file.length());
+          TagLib::FileRef file(path.c_str());
+          if (!file.isNull()) {
+            uint64_t bytes = static_cast<uint64_t>(file.file()->length());
             total_bytes += bytes;
             size = veltrane::FindKByteAmount(bytes, ",");
-            if (TagLib::ID3v1::Tag* tag = file.ID3v1Tag()) {
+            if (TagLib::Tag* tag = file.tag()) {
               artist = Cell(tag->artist());
               title = Cell(tag->title());
               album = Cell(tag->album());
+            }
+            TagLib::AudioProperties* properties = file.audioProperties();
+            if (!has_length && properties &&
+                properties->lengthInMilliseconds() > 0) {
+              seconds = (properties->lengthInMilliseconds() + 500) / 1000;
+              has_length = true;
+              total_seconds += seconds;
             }
           } else {
             size = "missing";

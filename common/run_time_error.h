@@ -30,8 +30,13 @@ class RunTimeError : public std::runtime_error {
 // Numbers used by the run itself for file failures, as the Basic runtime
 // numbered them, so that messages stay familiar to users of older releases.
 enum RunTimeErrorNumber {
+  kErrorOutOfMemory = 7,
+  kErrorUserInterrupt = 18,
   kErrorBadFileName = 52,
   kErrorFileNotFound = 53,
+  kErrorDeviceIO = 57,
+  kErrorDiskFull = 61,
+  kErrorTooManyFiles = 67,
   kErrorPermissionDenied = 70,
   kErrorPathFileAccess = 75,
   kErrorPathNotFound = 76,

@@ -28,6 +28,70 @@ void AppendUtf8(uint32_t code_point, std::string* out) {
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
+// The length of the valid UTF-8 sequence of a non-ASCII code point at
+// `i`, with the code point; 0 when no valid sequence starts there.
+size_t Utf8SequenceAt(std::string_view text, size_t i, uint32_t* code_point) {
+  unsigned char lead = static_cast<unsigned char>(text[i]);
+  size_t length;
+  uint32_t minimum;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, minimum = 0x80, *code_point = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, minimum = 0x800, *code_point = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, minimum = 0x10000, *code_point = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() - i < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    unsigned char next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    *code_point = (*code_point << 6) | (next & 0x3F);
+  }
+  // Overlong forms, UTF-16 surrogates and values past U+10FFFF.
+  if (*code_point < minimum || *code_point > 0x10FFFF ||
+      (*code_point >= 0xD800 && *code_point <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+// PrintableText's work, appended to `out`.
+void AppendPrintable(std::string_view text, std::string* out) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      out->append(kReplacement);
+      ++i;
+      continue;
+    }
+    if (byte < 0x80) {
+      out->push_back(static_cast<char>(byte));
+      ++i;
+      continue;
+    }
+    uint32_t code_point;
+    size_t length = Utf8SequenceAt(text, i, &code_point);
+    if (length == 0) {
+      // A byte of some 8-bit code page; in the C1 range it is a control
+      // character to a terminal that reads that code page.
+      if (byte < 0xA0)
+        out->append(kReplacement);
+      else
+        out->push_back(static_cast<char>(byte));
+      ++i;
+    } else {
+      if (code_point < 0xA0)  // U+0080 to U+009F: the C1 controls
+        out->append(kReplacement);
+      else
+        out->append(text.substr(i, length));
+      i += length;
+    }
+  }
+}
+
 }  // namespace
 
 bool IsAscii(std::string_view text) {
@@ -54,33 +118,13 @@ bool IsValidUtf8(std::string_view text) {
       i += 8;
     }
     if (i == text.size()) break;
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
     }
-    size_t length;
-    uint32_t minimum;
     uint32_t code_point;
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2, minimum = 0x80, code_point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, minimum = 0x800, code_point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, minimum = 0x10000, code_point = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (size_t k = 1; k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code_point = (code_point << 6) | (next & 0x3F);
-    }
-    // Overlong forms, UTF-16 surrogates and values past U+10FFFF.
-    if (code_point < minimum || code_point > 0x10FFFF ||
-        (code_point >= 0xD800 && code_point <= 0xDFFF))
-      return false;
+    size_t length = Utf8SequenceAt(text, i, &code_point);
+    if (length == 0) return false;
     i += length;
   }
   return true;
@@ -106,11 +150,22 @@ std::string Utf8OrWindows1252ToUtf8(std::string_view text) {
 std::string PrintableText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-      out += "\xEF\xBF\xBD";
-    else
-      out.push_back(c);
+  AppendPrintable(text, &out);
+  return out;
+}
+
+std::string PrintableLines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    size_t end = text.find_first_of("\r\n");
+    AppendPrintable(text.substr(0, end), &out);
+    if (end == std::string_view::npos) break;
+    out.push_back('\n');
+    // CR LF is one line end.
+    bool pair = text[end] == '\r' && end + 1 < text.size() &&
+                text[end + 1] == '\n';
+    text.remove_prefix(end + (pair ? 2 : 1));
   }
   return out;
 }

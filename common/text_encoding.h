@@ -21,9 +21,14 @@ std::string Windows1252ToUtf8(std::string_view text);
 // UTF-8 stays as it is; anything else is read as Windows-1252.
 std::string Utf8OrWindows1252ToUtf8(std::string_view text);
 
-// Control characters (tab included) and DEL replaced by U+FFFD, so that
-// text from a playlist cannot move a terminal's cursor or change its state.
+// Control characters (C0 with tab, DEL, and C1 whether UTF-8 or a lone
+// byte of an 8-bit code page) replaced by U+FFFD, so that text from a
+// playlist cannot move a terminal's cursor or change its state.
 std::string PrintableText(std::string_view text);
+
+// PrintableText for a message of one or more lines: each line end (CR LF,
+// LF or a lone CR) becomes "\n".
+std::string PrintableLines(std::string_view text);
 
 }  // namespace veltrane
 

@@ -48,8 +48,31 @@ TEST(TextEncodingTest, KeepsUtf8AndConvertsTheRest) {
 }
 
 TEST(TextEncodingTest, PrintableTextHasNoControlCharacters) {
-  EXPECT_EQ("a\xEF\xBF\xBD[2Jb\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9",
-            PrintableText(std::string("a\x1B[2Jb\0\x7F\xC3\xA9", 10)));
+  const std::string kReplaced = "\xEF\xBF\xBD";
+  struct Case {
+    std::string text;
+    std::string printable;
+  } cases[] = {
+      {std::string("a\x1B[2Jb\0\x7F\xC3\xA9", 10),
+       "a" + kReplaced + "[2Jb" + kReplaced + kReplaced + "\xC3\xA9"},
+      {"tab\there", "tab" + kReplaced + "here"},
+      // C1 controls: CSI as UTF-8 and as a byte of an 8-bit code page.
+      {"a\xC2\x9B" "2Jb", "a" + kReplaced + "2Jb"},
+      {"a\x9B" "2Jb", "a" + kReplaced + "2Jb"},
+      {"\xC2\x85", kReplaced},
+      // Printable text of either kind stays as it is.
+      {"caf\xE9 \xC2\xA0\xE2\x82\xAC", "caf\xE9 \xC2\xA0\xE2\x82\xAC"},
+      {"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.printable, PrintableText(c.text)) << c.text;
+}
+
+TEST(TextEncodingTest, PrintableLinesKeepOnlyTheirLineEnds) {
+  EXPECT_EQ("one\ntwo\nthree\nfour\xEF\xBF\xBD]0;x\xEF\xBF\xBD\n",
+            PrintableLines("one\r\ntwo\rthree\nfour\x1B]0;x\x07\r\n"));
+  EXPECT_EQ("\n\n", PrintableLines("\n\r"));
+  EXPECT_EQ("", PrintableLines(""));
 }
 
 }  // namespace

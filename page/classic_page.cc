@@ -4,6 +4,36 @@
 #include "app/size_text.h"
 
 namespace veltrane {
+namespace {
+
+// Whether `utf8` holds a character of Unicode's Bidi_Control set: U+061C,
+// U+200E, U+200F, U+202A-U+202E and U+2066-U+2069. An embedding, override
+// or isolate left open would reorder the text that follows it.
+bool HasBidiControl(std::string_view utf8) {
+  for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+    auto byte = [&](size_t at) { return static_cast<unsigned char>(utf8[at]); };
+    if (byte(i) == 0xD8 && byte(i + 1) == 0x9C) return true;
+    if (byte(i) != 0xE2 || i + 2 >= utf8.size()) continue;
+    unsigned second = byte(i + 1), third = byte(i + 2);
+    if (second == 0x80 && (third == 0x8E || third == 0x8F ||
+                           (third >= 0xAA && third <= 0xAE)))
+      return true;
+    if (second == 0x81 && third >= 0xA6 && third <= 0xA9) return true;
+  }
+  return false;
+}
+
+// A text of the page, escaped, and isolated in <bdi> when it holds
+// bidirectional controls; any other text is written as it always was, so
+// the page's lines stay the same.
+void AppendPageText(std::string_view text, std::string* page) {
+  bool isolate = HasBidiControl(text);
+  if (isolate) page->append("<bdi>");
+  AppendHtmlEscaped(text, page);
+  if (isolate) page->append("</bdi>");
+}
+
+}  // namespace
 
 ClassicPage::ClassicPage(PageOutput& out, std::string thousands_separator)
     : out_(out),
@@ -18,7 +48,7 @@ void ClassicPage::WriteHeading(const PageHeading& heading) {
   page.append("</title>\r\n</head>\r\n<body>\r\n<h1><a href=\"");
   page.append(heading.playlist_url);
   page.append("\">");
-  AppendHtmlEscaped(heading.playlist_path, &page);
+  AppendPageText(heading.playlist_path, &page);
   page.append("</a></h1>\r\n<table border=1>\r\n"
               "<tr><th>Artist</th><th>Title</th><th>Album</th>"
               "<th>Length (m:ss)</th><th>File Size</th><th>Filename</th>"
@@ -32,11 +62,11 @@ void ClassicPage::WriteRow(const SongRow& row) {
   std::string_view cell = shaded_ ? "</td><td bgcolor=#E0E0E0>" : "</td><td>";
   page.append(shaded_ ? "<tr><td bgcolor=#E0E0E0>" : "<tr><td>");
   shaded_ = !shaded_;
-  AppendHtmlEscaped(row.artist, &page);
+  AppendPageText(row.artist, &page);
   page.append(cell);
-  AppendHtmlEscaped(row.title, &page);
+  AppendPageText(row.title, &page);
   page.append(cell);
-  AppendHtmlEscaped(row.album, &page);
+  AppendPageText(row.album, &page);
   page.append(cell);
   if (row.seconds) AppendSongLengthText(*row.seconds, &page);
   page.append(cell);
@@ -46,12 +76,12 @@ void ClassicPage::WriteRow(const SongRow& row) {
     page.append("missing");
   page.append(cell);
   if (row.link.empty()) {
-    AppendHtmlEscaped(row.shown, &page);
+    AppendPageText(row.shown, &page);
   } else {
     page.append("<a href=\"");
     AppendHtmlEscaped(row.link, &page);
     page.append("\">");
-    AppendHtmlEscaped(row.shown, &page);
+    AppendPageText(row.shown, &page);
     page.append("</a>");
   }
   page.append("</td></tr>\r\n");
@@ -70,7 +100,7 @@ void ClassicPage::WriteTotals(const PageTotals& totals,
   AppendHtmlEscaped(FindMByteAmount(totals.bytes, thousands_separator_),
                     &page);
   page.append("</th><th></th></tr>\r\n</table><br>\r\n<b>Playlist created at ");
-  AppendHtmlEscaped(time_stamp, &page);
+  AppendPageText(time_stamp, &page);
   page.append(" by Veltrane 1.0</b><br>\r\n<small>&copy; Veltrane</small>\r\n"
               "</body>\r\n</html>\r\n");
   out_.Flush();

@@ -18,6 +18,9 @@ struct PageHeading {
   std::string playlist_name;
   std::string playlist_path;  // as shown
   std::string playlist_url;   // an absolute file: URL
+  // The folder songs' paths are shown relative to, as shown and ending in
+  // the separator.
+  std::string playlist_folder;
 };
 
 struct SongRow {
@@ -37,6 +40,12 @@ struct SongRow {
   std::string_view shown;  // the path or URL as the row shows it
   uint64_t line = 0;       // the playlist line of the song's entry
 };
+
+// The words the data formats write for a row's file and the source of its
+// texts: "found", "missing", "not a file"; "tags", "playlist", and the
+// empty text for none.
+std::string_view FileStateName(SongRow::FileState state);
+std::string_view TextSourceName(SongRow::TextSource source);
 
 struct PageTotals {
   int64_t songs = 0;
@@ -60,7 +69,8 @@ class PageOutput {
   void Written() {
     if (pending_.size() >= kFlushSize) Flush();
   }
-  // Throws RunTimeError naming the page when the file takes no more.
+  // Throws RunTimeError naming the page and the cause when the file takes
+  // no more.
   void Flush();
 
  private:

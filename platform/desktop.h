@@ -25,6 +25,9 @@ class ProgressWindow {
   // Handles pending window events.
   virtual void Yield() = 0;
   virtual WindowHandle Handle() const = 0;
+  // True once the user has closed the window: the run is to stop, and
+  // write and open nothing. Cheap enough to ask once per song.
+  virtual bool Cancelled() { return false; }
 };
 
 class Messages {

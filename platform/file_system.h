@@ -14,8 +14,20 @@ namespace veltrane {
 // Why a file operation failed, numbered like the run's errors
 // (see RunTimeErrorNumber) so the run can report it unchanged.
 struct FileError {
+  // What a failed open of a song means for the run.
+  enum Kind {
+    // The file is not there, is a folder or not a regular file, or the user
+    // may not read it: the song's row says "missing" and the run goes on.
+    kMissing,
+    // Anything else (no descriptors left, a device error, no memory): the
+    // file may well be there, so the run ends with this error rather than
+    // write a wrong row.
+    kFatal,
+  };
+
   int number = 0;
   std::string description;
+  Kind kind = kMissing;
 };
 
 // A regular file opened for reading. Closed when destroyed.
@@ -31,14 +43,19 @@ class InputFile {
   virtual bool ReadAt(uint64_t offset, char* buffer, size_t size) = 0;
 };
 
-// A file being written. Nothing is guaranteed on disk before Close()
-// returns true.
+// A file being written in place of a target (see
+// FileSystem::CreateReplacement). Nothing of it is visible at the target
+// before Commit() returns true; destroyed without a successful Commit(), it
+// leaves nothing behind and the target as it was.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
-  virtual bool Write(const char* data, size_t size) = 0;
-  // Flushes and closes; false when any earlier write or the flush failed.
-  virtual bool Close(FileError* error) = 0;
+  // False, with `error` set, when the data could not be written.
+  virtual bool Write(const char* data, size_t size, FileError* error) = 0;
+  // Makes the data durable and puts the file at its target in one step, so
+  // that a reader finds the old file or the new one, never a part. False,
+  // with `error` set, when any earlier write, the flush or the step failed.
+  virtual bool Commit(FileError* error) = 0;
 };
 
 // Opens a run's songs in the order the run names them. Expect() names the
@@ -48,7 +65,7 @@ class OutputFile {
 class ReadAhead {
  public:
   // How many files may be expected and not yet opened.
-  static constexpr size_t kMaxExpected = 32;
+  static constexpr size_t kMaxExpected = 64;
 
   virtual ~ReadAhead() = default;
   virtual void Expect(const std::string& path) = 0;
@@ -70,22 +87,15 @@ class FileSystem {
 
   // Opens a regular file for reading. Fails (nullptr, `error` set) for a
   // missing file, a folder, a device or pipe (never blocks on one), or a
-  // file the user may not read.
+  // file the user may not read; `error->kind` tells those apart from
+  // failures that say nothing about the file.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                                     FileError* error) = 0;
 
-  // Creates a new, empty file with a unique name in the folder of `target`
-  // and returns it with its path in `temporary_path`.
-  virtual std::unique_ptr<OutputFile> CreateTemporaryBeside(
-      const std::string& target, std::string* temporary_path,
-      FileError* error) = 0;
-
-  // Renames `from` over `to`, replacing `to` in one step where it exists.
-  virtual bool Replace(const std::string& from, const std::string& to,
-                       FileError* error) = 0;
-
-  // Removes a file; a missing file is no error.
-  virtual void Remove(const std::string& path) = 0;
+  // Starts a new file that will replace `target`, or create it, when
+  // committed. Fails at once for a target the user may not write.
+  virtual std::unique_ptr<OutputFile> CreateReplacement(
+      const std::string& target, FileError* error) = 0;
 
   // True when both paths name one existing file (links and case folding
   // included).

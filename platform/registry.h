@@ -6,6 +6,7 @@
 #define VELTRANE_PLATFORM_REGISTRY_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace veltrane {
@@ -48,6 +49,11 @@ class Registry {
   virtual long DeleteKeyTree(const std::string& path) = 0;
 
   virtual long CloseKey(RegistryKey key) = 0;
+
+  // Runs `body`, which uses the operations above, so that no other process
+  // changes the keys meanwhile: a test of a key and the change it decides
+  // stay together. Exceptions from `body` come back to the caller.
+  virtual void RunExclusively(const std::function<void()>& body) = 0;
 };
 
 }  // namespace veltrane

@@ -51,7 +51,9 @@ class RecordingProgress : public ProgressWindow {
   }
   void Yield() override {}
   WindowHandle Handle() const override { return 42; }
+  bool Cancelled() override { return cancelled; }
 
+  bool cancelled = false;  // as if the user had closed the window
   bool shown = false;
   int resets = 0;
   std::vector<std::pair<uint64_t, uint64_t>> updates;

@@ -35,25 +35,37 @@ class MemoryInputFile : public InputFile {
 
 class MemoryOutputFile : public OutputFile {
  public:
-  MemoryOutputFile(std::string* target, bool* fail_close)
-      : target_(target), fail_close_(fail_close) {}
+  MemoryOutputFile(std::map<std::string, std::string>* files,
+                   std::string target, bool* fail_commit, size_t write_limit)
+      : files_(files),
+        target_(std::move(target)),
+        fail_commit_(fail_commit),
+        write_limit_(write_limit) {}
 
-  bool Write(const char* data, size_t size) override {
-    target_->append(data, size);
-    return true;
-  }
-  bool Close(FileError* error) override {
-    if (*fail_close_) {
-      *fail_close_ = false;
-      *error = {61, "Disk full"};
+  bool Write(const char* data, size_t size, FileError* error) override {
+    if (contents_.size() + size > write_limit_) {
+      *error = {kErrorDiskFull, "Disk full", FileError::kFatal};
       return false;
     }
+    contents_.append(data, size);
+    return true;
+  }
+  bool Commit(FileError* error) override {
+    if (*fail_commit_) {
+      *fail_commit_ = false;
+      *error = {kErrorDiskFull, "Disk full", FileError::kFatal};
+      return false;
+    }
+    (*files_)[target_] = std::move(contents_);
     return true;
   }
 
  private:
-  std::string* target_;
-  bool* fail_close_;
+  std::map<std::string, std::string>* files_;
+  std::string target_;
+  std::string contents_;
+  bool* fail_commit_;
+  size_t write_limit_;
 };
 
 }  // namespace
@@ -103,38 +115,15 @@ std::unique_ptr<InputFile> VirtualFileSystem::OpenForReading(
   return std::make_unique<MemoryInputFile>(file->second);
 }
 
-std::unique_ptr<OutputFile> VirtualFileSystem::CreateTemporaryBeside(
-    const std::string& target, std::string* temporary_path, FileError* error) {
-  std::string folder = FolderOf(target);
-  if (read_only_folders_.count(folder)) {
+std::unique_ptr<OutputFile> VirtualFileSystem::CreateReplacement(
+    const std::string& target, FileError* error) {
+  if (read_only_folders_.count(FolderOf(target))) {
     *error = {kErrorPermissionDenied, "Permission denied"};
     return nullptr;
   }
-  // A fresh name, as a real system's temporary files get: never one that
-  // already exists.
-  do {
-    *temporary_path =
-        folder + ".veltrane-" + std::to_string(++temporary_count_) + ".tmp";
-  } while (files_.count(*temporary_path) != 0);
-  std::string& contents = files_[*temporary_path];
-  contents.clear();
-  return std::make_unique<MemoryOutputFile>(&contents, &fail_next_close_);
+  return std::make_unique<MemoryOutputFile>(&files_, target,
+                                            &fail_next_commit_, write_limit_);
 }
-
-bool VirtualFileSystem::Replace(const std::string& from, const std::string& to,
-                                FileError* error) {
-  auto file = files_.find(from);
-  if (file == files_.end()) {
-    *error = {kErrorFileNotFound, "File not found"};
-    return false;
-  }
-  std::string contents = std::move(file->second);
-  files_.erase(file);
-  files_[to] = std::move(contents);
-  return true;
-}
-
-void VirtualFileSystem::Remove(const std::string& path) { files_.erase(path); }
 
 bool VirtualFileSystem::IsSameFile(const std::string& a, const std::string& b) {
   return a == b && files_.count(a) != 0;

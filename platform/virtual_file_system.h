@@ -22,8 +22,10 @@ class VirtualFileSystem : public FileSystem {
   void AddUnopenable(const std::string& path, FileError error);
   // Creating a file in `folder` (ending in the separator) fails.
   void MakeReadOnlyFolder(const std::string& folder);
-  // The next Close() of a file being written reports a full disk.
-  void FailNextClose() { fail_next_close_ = true; }
+  // The next Commit() of a file being written reports a full disk.
+  void FailNextCommit() { fail_next_commit_ = true; }
+  // Every write after the first `bytes` written to a new file fails.
+  void FailWritesAfter(size_t bytes) { write_limit_ = bytes; }
 
   bool Exists(const std::string& path) const;
   const std::string& Contents(const std::string& path) const;
@@ -32,12 +34,10 @@ class VirtualFileSystem : public FileSystem {
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             FileError* error) override;
-  std::unique_ptr<OutputFile> CreateTemporaryBeside(
-      const std::string& target, std::string* temporary_path,
-      FileError* error) override;
-  bool Replace(const std::string& from, const std::string& to,
-               FileError* error) override;
-  void Remove(const std::string& path) override;
+  // The new file's bytes are kept apart until committed.
+  std::unique_ptr<OutputFile> CreateReplacement(const std::string& target,
+                                                FileError* error) override;
+  void Remove(const std::string& path) { files_.erase(path); }
   bool IsSameFile(const std::string& a, const std::string& b) override;
   std::string CurrentFolder() override { return current_folder_; }
 
@@ -49,9 +49,9 @@ class VirtualFileSystem : public FileSystem {
   std::map<std::string, std::string> files_;
   std::map<std::string, FileError> unopenable_;
   std::set<std::string> read_only_folders_;
-  int temporary_count_ = 0;
   int open_count_ = 0;
-  bool fail_next_close_ = false;
+  bool fail_next_commit_ = false;
+  size_t write_limit_ = static_cast<size_t>(-1);
 };
 
 }  // namespace veltrane

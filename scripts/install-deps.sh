@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only when one
-# is missing, so that a machine that has them all pays nothing.
+# is missing, so that a machine that has them all pays nothing; then the npm
+# packages of the browser tests the same way (Node.js and npm come with the
+# machine).
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,8 @@ packages=(
   libxml2-utils lintian
   libtag1-dev libexpat1-dev liburing-dev strace
   python3 python3-mutagen ffmpeg lame flac vorbis-tools opus-tools wavpack
+  musepack-tools
+  chromium
 )
 
 # Without dpkg (not a Debian machine) nothing can be checked or installed
@@ -26,11 +30,13 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q "${missing[@]}"
+"$(dirname "$0")/../tests/browser/install-packages.sh"

@@ -58,31 +58,39 @@ std::string VerbCommandText(ProcessInfo& process, const PathStyle& paths) {
 void RunContextMenuSwitch(ContextMenuSwitch which,
                           FileAssociation& associations, ProcessInfo& process,
                           Messages& messages, const PathStyle& paths) {
-  const std::string app_key_name =
-      associations.GetAppKeyName(kPlaylistExtension);
-  if (app_key_name.empty()) {
-    throw RunTimeError(kErrorNoFileType, "",
-                       "No file type is registered for .m3u.");
-  }
-  switch (which) {
-    case ContextMenuSwitch::kAdd:
-      AddVerb(app_key_name, associations, process, paths);
-      return;
-    case ContextMenuSwitch::kRemove:
-      associations.Delete(kPlaylistExtension, app_key_name,
-                          kGeneratePlaylistVerb);
-      return;
-    case ContextMenuSwitch::kToggle:
-      if (associations.IsAssoc(app_key_name, kGeneratePlaylistVerb)) {
+  // What the switch finds and what it changes, as one: two runs at once
+  // can neither both add nor both remove the verb, nor see it half made.
+  bool added = false;
+  associations.RunExclusively([&] {
+    const std::string app_key_name =
+        associations.GetAppKeyName(kPlaylistExtension);
+    if (app_key_name.empty()) {
+      throw RunTimeError(kErrorNoFileType, "",
+                         "No file type is registered for .m3u.");
+    }
+    switch (which) {
+      case ContextMenuSwitch::kAdd:
+        AddVerb(app_key_name, associations, process, paths);
+        return;
+      case ContextMenuSwitch::kRemove:
         associations.Delete(kPlaylistExtension, app_key_name,
                             kGeneratePlaylistVerb);
-        messages.ShowInformation(kMessageTitle, kRemovedMessage);
-      } else {
-        AddVerb(app_key_name, associations, process, paths);
-        messages.ShowInformation(kMessageTitle, kAddedMessage);
-      }
-      return;
-  }
+        return;
+      case ContextMenuSwitch::kToggle:
+        added = !associations.IsAssoc(app_key_name, kGeneratePlaylistVerb);
+        if (added) {
+          AddVerb(app_key_name, associations, process, paths);
+        } else {
+          associations.Delete(kPlaylistExtension, app_key_name,
+                              kGeneratePlaylistVerb);
+        }
+        return;
+    }
+  });
+  // Told once the change is in, so that no box holds up the other runs.
+  if (which == ContextMenuSwitch::kToggle)
+    messages.ShowInformation(kMessageTitle,
+                             added ? kAddedMessage : kRemovedMessage);
 }
 
 }  // namespace veltrane

@@ -13,6 +13,7 @@
 #define VELTRANE_SHELL_FILE_ASSOCIATION_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/registry.h"
@@ -64,6 +65,12 @@ class FileAssociation {
   // True when the verb's "command" key exists and can be opened for reading;
   // a verb key without one counts as no verb.
   bool IsAssoc(const std::string& app_key_name, const std::string& verb);
+
+  // Runs `body`, which calls the methods above, with no other process
+  // changing the associations meanwhile (Registry::RunExclusively).
+  void RunExclusively(const std::function<void()>& body) {
+    registry_.RunExclusively(body);
+  }
 
  private:
   // Creates (or opens) the key and sets its default value; outcomes are not

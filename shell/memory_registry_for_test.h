@@ -24,6 +24,8 @@ class MemoryRegistry : public Registry {
   long SetDefaultValue(RegistryKey key, const std::string& text) override;
   long DeleteKeyTree(const std::string& path) override;
   long CloseKey(RegistryKey key) override;
+  // One process only: nothing to wait for.
+  void RunExclusively(const std::function<void()>& body) override { body(); }
 
   // Every key path as stored (case kept), in case-insensitive order.
   std::vector<std::string> KeyPaths() const;

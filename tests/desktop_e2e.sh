@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Linux desktop as a user meets it, on a virtual X server without a
 # window manager: the progress window, the open and save dialogs answered
-# by keystrokes, both cancels, the error box, closing the window during a
-# scan, the colour, font and print dialogs, and the fall-back to the
+# by keystrokes, both cancels, the error box, closing the window to cancel
+# a scan, the colour, font and print dialogs, and the fall-back to the
 # terminal when no display can be used. Screenshots are kept in
 # BUILD_DIR/test-artifacts/desktop.
 #   desktop_e2e.sh BUILD_DIR X11_CLOSE_WINDOW
@@ -161,30 +161,42 @@ finish
 [ -z "$(ls -A "$work/pages")" ] || fail "cancelled save dialog wrote $(ls "$work/pages")"
 ls "$work/lib/"*.htm >/dev/null 2>&1 && fail "cancelled save dialog wrote beside the playlist"
 
-# --- Path mode with the window; closing it during the scan ----------------
-"$build/make_library" "$work/big" --songs 60000 >/dev/null || fail "big library"
-start --no-open "$work/big/playlist.m3u"
+# --- Path mode with the window; closing it during the scan cancels --------
+# A long run: a library's songs many times over. An xdg-open of our own
+# records any page the run would open.
+"$build/make_library" "$work/big" --songs 2000 >/dev/null || fail "big library"
+for _ in $(seq 100); do tail -n +2 "$work/big/playlist.m3u"; done >"$work/big/long.m3u"
+mkdir "$work/bin"
+printf '#!/bin/sh\necho "$1" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+echo "old page" >"$work/big/long.htm"
+PATH=$work/bin:$PATH start "$work/big/long.m3u"
 if window=$(find_window "Veltrane Progress"); then
   shot scan
-  if "$close_window" "$window"; then
-    # The window goes away; the run goes on.
-    hidden=0
-    for _ in $(seq 100); do
-      xdotool search --onlyvisible --name '^Veltrane Progress$' >/dev/null 2>&1 ||
-        { hidden=1; break; }
-      sleep 0.02
-    done
-    [ $hidden -eq 1 ] || fail "the closed window stayed up"
-    kill -0 "$run_pid" 2>/dev/null ||
-      echo "note: the scan may have ended before the window was closed"
+  if "$close_window" "$window" && kill -0 "$run_pid" 2>/dev/null; then
+    if find_window "Veltrane" >/dev/null; then
+      shot interrupted
+      answer "Veltrane" Return
+    else
+      fail "no error box after the window was closed"
+    fi
+    finish
+    [ "$status" -eq 1 ] || fail "closed window: exit $status"
+    grep -qx "Run-time error 18: User interrupt" "$work/err" ||
+      fail "closed window: $(cat "$work/err")"
+    [ "$(cat "$work/big/long.htm")" = "old page" ] ||
+      fail "closing the window changed the old page"
+    [ -z "$(ls -A "$work/big" | grep -v -x -e playlist.m3u -e long.m3u -e long.htm |
+      while read -r name; do [ -d "$work/big/$name" ] || echo "$name"; done)" ] ||
+      fail "closing the window left a file behind: $(ls -A "$work/big")"
+    [ -e "$work/opened" ] && fail "closing the window still opened $(cat "$work/opened")"
   else
     echo "note: the scan ended before the window could be closed"
+    finish
   fi
+else
+  finish
 fi
-finish
-[ "$status" -eq 0 ] || fail "closed window: exit $status: $(cat "$work/err")"
-grep -q '</html>' "$work/big/playlist.htm" 2>/dev/null ||
-  fail "closing the window lost the page"
 
 # --- An error ends the run with a box and the message on stderr -----------
 start --no-open "$work/none/none.m3u"

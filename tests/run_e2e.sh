@@ -37,10 +37,34 @@ expect_in "$page" '<title>Playlist summary for playlist.m3u</title>'
 expect_in "$page" "<h1><a href=\"file://$lib/playlist.m3u\">$lib/playlist.m3u</a></h1>"
 expect_in "$page" '</html>'
 rows=$(grep -c '^<tr><td' "$page")
-entries=$(grep -c '^#EXTINF' "$lib/playlist.m3u")
+# Every line that is not a "#" line is an entry, with "#EXTINF" or without.
+entries=$(grep -vc '^#' "$lib/playlist.m3u")
 [ "$rows" -eq "$entries" ] || fail "$rows rows for $entries entries"
+# Tags and lengths that only the files give: ID3v2.4 in UTF-8, several
+# artists, FLAC on an entry line without "#EXTINF".
+for cell in 坂本龍一 戦場のメリークリスマス 4:41 \
+            'Daft Punk; Pharrell Williams; Nile Rodgers' 6:09 \
+            'Yann Tiersen' 2:20; do
+  expect_in "$page" ">$cell</td>"
+done
 grep -q $'\r$' "$page" || fail "page lines do not end in CR LF"
 grep -q 'missing' "$work/err" || fail "no warning for a missing song"
+
+# The same page whichever way the songs are read ahead: with the threads
+# forced, and with fewer descriptors than songs in flight. Only the time
+# stamp may differ.
+without_time() { grep -v 'Playlist created at' "$1"; }
+without_time "$page" >"$work/page-default"
+VELTRANE_IO=threads VELTRANE_DEBUG=1 "$veltrane" --no-open "$lib/playlist.m3u" \
+  >/dev/null 2>"$work/err" || fail "run with VELTRANE_IO=threads"
+grep -q '^veltrane: 8 threads read ahead (VELTRANE_IO=threads)$' "$work/err" ||
+  fail "no debug line for the threads: $(cat "$work/err")"
+without_time "$page" | cmp -s - "$work/page-default" ||
+  fail "the threads give another page"
+(ulimit -n 12 && "$veltrane" --no-open "$lib/playlist.m3u" >/dev/null \
+  2>"$work/err") || fail "run with 12 descriptors: $(cat "$work/err")"
+without_time "$page" | cmp -s - "$work/page-default" ||
+  fail "12 descriptors give another page"
 
 # A bare name is a playlist in the current folder; the tail is joined with
 # blanks so a path with blanks arrives whole.
@@ -71,6 +95,26 @@ run 0 --help
 expect_in "$work/out" "Usage: veltrane"
 run 0 --version
 expect_in "$work/out" "Veltrane 1.0"
+grep -Eq '^Songs: (io_uring reads ahead|8 threads read ahead)' "$work/out" ||
+  fail "--version does not say how songs are read"
+
+# The page's style and format: each writes its own file beside the
+# playlist; a value that names none is refused before anything is written.
+mkdir "$work/formats" && cp "$lib/playlist.m3u" "$work/formats/list.m3u"
+run 0 --no-open --style modern "$work/formats/list.m3u"
+expect_in "$work/formats/list.htm" '<!DOCTYPE html>'
+run 0 --format=csv --no-open "$work/formats/list.m3u"
+head -n 1 "$work/formats/list.csv" | grep -q '^line,artist,title,' ||
+  fail "--format=csv wrote no CSV"
+run 0 --no-open --style classic --format json -- "$work/formats/list.m3u"
+expect_in "$work/formats/list.json" '"songs": ['
+[ "$(ls "$work/formats" | tr '\n' ' ')" = "list.csv list.htm list.json list.m3u " ] ||
+  fail "format runs wrote: $(ls "$work/formats")"
+run 2 --style fancy "$work/formats/list.m3u"
+expect_in "$work/err" 'not "fancy"'
+run 2 --format xml "$work/formats/list.m3u"
+run 2 --no-open --style
+[ -e "$work/formats/list.xml" ] && fail "a page was written for --format xml"
 
 # No playlist and no display: a usage hint.
 run 2

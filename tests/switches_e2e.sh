@@ -220,42 +220,50 @@ grep -q "^Run-time error [0-9]*: " "$work/err" ||
   fail "/t on a damaged store: stderr $err"
 [ "$(md5sum <"$VELTRANE_CLASSES")" = "$before" ] || fail "damaged store changed"
 
-# --- Twenty runs of /t at once ----------------------------------------------------
+# --- Twenty runs each of /t, /a and /r at once -------------------------------
+# Each run's test and change are one transaction: none fails, whatever the
+# others do meanwhile.
+# concurrent SWITCH...: runs the program once per argument, all at once.
+# /a and /t never fail; /r only when another run removed the verb first.
+concurrent() {
+  local pids=() i code
+  rm -f "$work"/c*.out "$work"/c*.err
+  for i in $(seq 1 $#); do
+    "$program" "${!i}" >"$work/c$i.out" 2>"$work/c$i.err" &
+    pids+=($!)
+  done
+  for i in $(seq 1 $#); do
+    wait "${pids[$((i - 1))]}"
+    code=$?
+    [ $code -eq 0 ] && continue
+    [ "${!i}" = /r ] && [ $code -eq 1 ] &&
+      grep -qx "Run-time error 255: Key Doesn't Exist" "$work/c$i.err" &&
+      continue
+    fail "concurrent ${!i} #$i: exit $code: $(cat "$work/c$i.err")"
+  done
+  [ "$(sqlite3 "$VELTRANE_CLASSES" 'PRAGMA integrity_check')" = ok ] ||
+    fail "concurrent runs: store damaged"
+}
 use_store concurrent
 "$program" /a >/dev/null 2>&1
-pids=()
-for i in $(seq 1 20); do
-  "$program" /t >"$work/t$i.out" 2>"$work/t$i.err" &
-  pids+=($!)
-done
-for i in "${!pids[@]}"; do
-  wait "${pids[$i]}"
-  code=$?
-  n=$((i + 1))
-  case $code in
-    0) ;;
-    1)  # Losing a race: the verb went or came just before this run's change.
-      grep -qE "Key Doesn't Exist|could not be added" "$work/t$n.err" ||
-        fail "concurrent /t #$n: $(cat "$work/t$n.err")" ;;
-    *) fail "concurrent /t #$n: exit status $code" ;;
-  esac
-done
-[ "$(sqlite3 "$VELTRANE_CLASSES" 'PRAGMA integrity_check')" = ok ] ||
-  fail "concurrent /t: store damaged"
+switches=()
+for _ in $(seq 1 20); do switches+=(/t /a /r); done
+concurrent "${switches[@]}"
 if [ -n "$(verb_command)" ]; then
-  [ "$(verb_keys)" = 2 ] || fail "concurrent /t: $(verb_keys) verb keys"
-  expect_verb "$program" "concurrent /t, verb present"
+  [ "$(verb_keys)" = 2 ] || fail "concurrent switches: $(verb_keys) verb keys"
+  expect_verb "$program" "concurrent switches, verb present"
 else
-  expect_no_verb "concurrent /t, verb absent"
+  expect_no_verb "concurrent switches, verb absent"
 fi
-# One more toggle still flips both.
-had_verb=$(verb_command)
-"$program" /t >/dev/null 2>&1
-if [ -n "$had_verb" ]; then
-  expect_no_verb "/t after the concurrent runs"
-else
-  expect_verb "$program" "/t after the concurrent runs"
-fi
+# Twenty toggles at once leave the verb as it was, and each says what it
+# did: ten added it, ten removed it.
+"$program" /a >/dev/null 2>&1
+switches=()
+for _ in $(seq 1 20); do switches+=(/t); done
+concurrent "${switches[@]}"
+expect_verb "$program" "twenty concurrent /t from a present verb"
+added=$(cat "$work"/c*.out | tr -d '\r' | grep -c "has been added")
+[ "$added" = 10 ] || fail "twenty concurrent /t: $added said added"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

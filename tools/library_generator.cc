@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tags/genres.h"
 #include "tags/id3v1_writer.h"
+#include "tags/tag_text.h"
+#include "tools/song_file_writer.h"
 
 namespace veltrane {
 namespace {
@@ -64,22 +67,8 @@ constexpr std::array<const char*, 28> kTitleNouns = {
     "Night",  "Mirror",  "Engine",  "Letter", "Island", "Crown",  "Shadow",
     "Wheel",  "Paradise", "Machine", "Canyon", "Signal", "Ocean",  "Stone"};
 
-// Windows-1252 letters of the Latin-1 range, the only ones used in
-// generated names, map to the same code points.
-std::string Latin1ToUtf8(std::string_view text) {
-  std::string utf8;
-  utf8.reserve(text.size() + 8);
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8.push_back(c);
-    } else {
-      utf8.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-      utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-    }
-  }
-  return utf8;
-}
+// Generated names hold only Windows-1252 letters of the Latin-1 range,
+// which map to the same code points: Latin1ToUtf8 converts them.
 
 // The comment of an ID3v1.1 tag: the text, zero bytes, and the track
 // number in the last byte.
@@ -107,10 +96,51 @@ std::string ArtistName(int index, uint64_t seed) {
   return name;
 }
 
+// A song of the mixed library in one of today's formats, drawn by
+// `variety`: its format (`pick` from 0 to 84: 50 MP3, 15 FLAC, 10 Ogg
+// Vorbis, 10 M4A) and the tagger's choices.
+SongSpec MixedSongSpec(Random& variety, int pick) {
+  SongSpec spec;
+  if (pick < 50) {
+    spec.format = SongFormat::kMp3;
+    spec.id3v2_version = variety.Between(0, 1) ? 4 : 3;
+    spec.variable_bit_rate = variety.Between(0, 9) < 7;
+  } else if (pick < 65) {
+    spec.format = SongFormat::kFlac;
+  } else if (pick < 75) {
+    spec.format = SongFormat::kOggVorbis;
+  } else {
+    spec.format = SongFormat::kM4a;
+    spec.moov_first = variety.Between(0, 1) == 0;
+  }
+  // One song in ten carries a picture of 8 to 24 KiB, half of them ahead
+  // of the texts.
+  if (variety.Between(0, 9) == 0) {
+    spec.picture_bytes = variety.Between(8, 24) * 1024;
+    spec.picture_first = variety.Between(0, 1) == 0;
+  }
+  spec.padding = variety.Between(1, 8) * 256;
+  return spec;
+}
+
+std::string GenreText(uint8_t genre) {
+  return std::string(GenreName(genre).value_or(""));
+}
+
+void FillFromSpec(const SongSpec& spec, uint64_t size, LibraryEntry* entry) {
+  SongFileParts parts = WriteSongFile(spec, size);
+  entry->head = std::move(parts.head);
+  entry->tail = std::move(parts.tail);
+  entry->size = static_cast<uint32_t>(parts.size);
+}
+
 }  // namespace
 
 void PlanLibrary(const LibraryOptions& options, const EntrySink& sink) {
   Random random(options.seed);
+  // The mixed library's own draws, so that its names stay those of the
+  // ID3v1 library of the same seed.
+  Random variety(options.seed ^ 0x6D69786564ull);
   const uint32_t smallest =
       std::max<uint32_t>(options.min_size, SongFileHead().size() + kTagSize);
   const uint32_t largest = std::max(smallest, options.max_size);
@@ -149,11 +179,35 @@ void PlanLibrary(const LibraryOptions& options, const EntrySink& sink) {
     LibraryEntry entry;
     entry.size = static_cast<uint32_t>(random.Between(smallest, largest));
     entry.seconds = std::to_string(random.Between(90, 420));
-    entry.tag = MakeId3v1Tag(title, artist, album, year,
-                             CommentWithTrack("Veltrane test library", track),
-                             genre);
+    std::string id3v1 = MakeId3v1Tag(
+        title, artist, album, year,
+        CommentWithTrack("Veltrane test library", track), genre);
+    std::string_view extension = ".mp3";
+    int pick = options.formats == LibraryFormats::kMixed
+                   ? static_cast<int>(variety.Between(0, 99))
+                   : 100;
+    // 15 in 100 mixed songs stay ID3v1-only MP3 with playlist lengths.
+    if (pick < 85) {
+      SongSpec spec = MixedSongSpec(variety, pick);
+      spec.artists = {Latin1ToUtf8(artist)};
+      spec.title = Latin1ToUtf8(title);
+      spec.album = Latin1ToUtf8(album);
+      spec.year = year;
+      spec.track = track;
+      spec.genre = GenreText(genre);
+      spec.seconds = std::stoi(entry.seconds);
+      if (spec.format == SongFormat::kMp3 && variety.Between(0, 9) < 4)
+        spec.id3v1_tag = id3v1;
+      FillFromSpec(spec, entry.size, &entry);
+      entry.seconds = "-1";
+      extension = SongFileExtension(spec.format);
+    } else {
+      entry.head = std::string(SongFileHead());
+      entry.tail = std::move(id3v1);
+    }
     entry.entry = Latin1ToUtf8(artist) + "/" + Latin1ToUtf8(album) + "/" +
-                  TwoDigits(track) + " " + Latin1ToUtf8(title) + ".mp3";
+                  TwoDigits(track) + " " + Latin1ToUtf8(title) +
+                  std::string(extension);
     entry.display_title = Latin1ToUtf8(artist) + " - " + Latin1ToUtf8(title);
     entry.missing = options.missing_every > 0 && i % options.missing_every == 0;
     sink(entry);
@@ -212,9 +266,102 @@ void PlanDemoLibrary(const EntrySink& sink) {
     entry.seconds = song.seconds;
     int seconds = std::max(1, std::atoi(song.seconds));
     entry.size = static_cast<uint32_t>(seconds) * 16000 + 417;
-    entry.tag = MakeId3v1Tag(song.title, song.artist, song.album, song.year,
-                             "Veltrane demo", song.genre);
+    entry.head = std::string(SongFileHead());
+    entry.tail = MakeId3v1Tag(song.title, song.artist, song.album, song.year,
+                              "Veltrane demo", song.genre);
     entry.missing = song.missing;
+    sink(entry);
+  }
+
+  // Songs of today's formats whose lengths only the files give: after
+  // "#EXTINF:-1" or on a plain entry line.
+  struct RichDemoSong {
+    const char* entry;  // UTF-8
+    SongFormat format;
+    std::vector<std::string> artists;
+    const char* title;
+    const char* album;
+    const char* year;
+    const char* genre;
+    int seconds;
+    int id3v2_version;
+    size_t picture_bytes;
+    bool has_extinf;
+  };
+  const RichDemoSong kRichSongs[] = {
+      {"\u5742\u672C\u9F8D\u4E00/\u6226\u5834\u306E\u30E1\u30EA\u30FC"
+       "\u30AF\u30EA\u30B9\u30DE\u30B9/01 Merry Christmas Mr. Lawrence.mp3",
+       SongFormat::kMp3, {"\u5742\u672C\u9F8D\u4E00"},
+       "\u6226\u5834\u306E\u30E1\u30EA\u30FC\u30AF\u30EA\u30B9\u30DE"
+       "\u30B9",
+       "Merry Christmas Mr. Lawrence (Original Soundtrack)", "1983",
+       "Soundtrack", 281, 4, 0, true},
+      {"Daft Punk/Random Access Memories/08 Get Lucky.mp3", SongFormat::kMp3,
+       {"Daft Punk", "Pharrell Williams", "Nile Rodgers"}, "Get Lucky",
+       "Random Access Memories", "2013", "Disco", 369, 4, 24 * 1024, false},
+      {"\u00C9dith Piaf/Olympia 1961/01 Non, je ne regrette rien.mp3",
+       SongFormat::kMp3, {"\u00C9dith Piaf"}, "Non, je ne regrette rien",
+       "Olympia 1961", "1961", "Chanson", 142, 3, 0, true},
+      {"Sufjan Stevens/Illinois/03 The Black Hawk War.mp3", SongFormat::kMp3,
+       {"Sufjan Stevens"},
+       "The Black Hawk War, or, How to Demolish an Entire Civilization and "
+       "Still Feel Good About Yourself in the Morning, or, We Apologize for "
+       "the Inconvenience but You're Going to Have to Leave Now, or, \"I "
+       "Have Fought the Big Knives and Will Continue to Fight Them Until They "
+       "Are Off Our Lands!\"",
+       "Illinois", "2005", "Folk", 134, 3, 0, true},
+      {"Kero Kero Bonito/Bonito Generation/04 Flamingo.mp3", SongFormat::kMp3,
+       {"Kero Kero Bonito"}, "Flamingo \U0001F9A9", "Bonito Generation",
+       "2016", "Pop", 157, 4, 0, false},
+      {"Yann Tiersen/Am\u00E9lie/02 Comptine d'un autre \u00E9t\u00E9.flac",
+       SongFormat::kFlac, {"Yann Tiersen"},
+       "Comptine d'un autre \u00E9t\u00E9, l'apr\u00E8s-midi",
+       "Le Fabuleux Destin d'Am\u00E9lie Poulain", "2001", "Soundtrack", 140,
+       0, 16 * 1024, false},
+      {"Sigur R\u00F3s/Takk/02 Hopp\u00EDpolla.ogg", SongFormat::kOggVorbis,
+       {"Sigur R\u00F3s"}, "Hopp\u00EDpolla", "Takk\u2026", "2005",
+       "Post-Rock", 268, 0, 0, true},
+      {"Fiona Apple/When the Pawn/01 On the Bound.m4a", SongFormat::kM4a,
+       {"Fiona Apple"}, "On the Bound",
+       "When the Pawn Hits the Conflicts He Thinks Like a King What He Knows "
+       "Throws the Blows When He Goes to the Fight and He'll Win the Whole "
+       "Thing 'fore He Enters the Ring There's No Body to Batter When Your "
+       "Mind Is Your Might So When You Go Solo, You Hold Your Own Hand and "
+       "Remember That Depth Is the Greatest of Heights and If You Know Where "
+       "You Stand, Then You Know Where to Land and If You Fall It Won't "
+       "Matter, Cuz You'll Know That You're Right",
+       "1999", "Alternative", 323, 0, 0, true},
+      {"\u5B87\u591A\u7530\u30D2\u30AB\u30EB/First Love/04 First Love.m4a",
+       SongFormat::kM4a, {"\u5B87\u591A\u7530\u30D2\u30AB\u30EB"},
+       "First Love", "First Love", "1999", "J-Pop", 259, 0, 32 * 1024, true},
+  };
+  bool moov_first = false;
+  for (const RichDemoSong& song : kRichSongs) {
+    SongSpec spec;
+    spec.format = song.format;
+    spec.artists = song.artists;
+    spec.title = song.title;
+    spec.album = song.album;
+    spec.year = song.year;
+    spec.genre = song.genre;
+    spec.seconds = song.seconds;
+    spec.id3v2_version = song.id3v2_version;
+    spec.picture_bytes = song.picture_bytes;
+    spec.picture_first = song.picture_bytes > 0;
+    // One M4A with its moov atom at the end, one at the start.
+    spec.moov_first = moov_first;
+    if (song.format == SongFormat::kM4a) moov_first = !moov_first;
+    // Sizes near those of real files of the length; sparse, as above.
+    const int bytes_per_second = song.format == SongFormat::kFlac ? 88200
+                                 : song.format == SongFormat::kM4a ? 32000
+                                                                   : 16000;
+    LibraryEntry entry;
+    entry.entry = song.entry;
+    entry.display_title = song.artists.front() + " - " + song.title;
+    entry.seconds = "-1";
+    entry.has_extinf = song.has_extinf;
+    FillFromSpec(spec, static_cast<uint64_t>(song.seconds) * bytes_per_second,
+                 &entry);
     sink(entry);
   }
 
@@ -223,6 +370,7 @@ void PlanDemoLibrary(const EntrySink& sink) {
   untagged.display_title = "Track 13";
   untagged.seconds = "187";
   untagged.size = 187 * 16000;
+  untagged.head = std::string(SongFileHead());
   sink(untagged);
 
   LibraryEntry stream;
@@ -247,13 +395,14 @@ std::string_view SongFileHead() {
 }
 
 std::string SongFileContents(const LibraryEntry& entry) {
-  std::string contents(SongFileHead());
-  contents.resize(entry.size - entry.tag.size(), '\0');
-  contents += entry.tag;
+  std::string contents(entry.head);
+  contents.resize(entry.size - entry.tail.size(), '\0');
+  contents += entry.tail;
   return contents;
 }
 
 std::string PlaylistLines(const LibraryEntry& entry) {
+  if (!entry.has_extinf) return entry.entry + "\n";
   return "#EXTINF:" + entry.seconds + "," + entry.display_title + "\n" +
          entry.entry + "\n";
 }

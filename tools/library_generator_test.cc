@@ -1,6 +1,7 @@
 #include "tools/library_generator.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,7 +99,7 @@ TEST(LibraryGeneratorTest, TagsReadBackAsPlanned) {
     SCOPED_TRACE(e.entry);
     files.AddFile("/lib/" + e.entry, SongFileContents(e));
     info.GetTagInfo("/lib/" + e.entry);
-    EXPECT_EQ(e.tag.size(), 128u);
+    EXPECT_EQ(e.tail.size(), 128u);
     EXPECT_FALSE(info.Artist().empty());
     EXPECT_FALSE(info.SongName().empty());
     EXPECT_FALSE(info.Album().empty());
@@ -123,15 +124,99 @@ TEST(LibraryGeneratorTest, DemoCoversTheAwkwardCases) {
   int missing = 0, untagged = 0, markup = 0, windows_1252 = 0;
   for (const LibraryEntry& e : entries) {
     missing += e.missing;
-    untagged += !e.is_url && e.tag.empty();
-    markup += e.tag.find_first_of("<&\"") != std::string::npos;
-    windows_1252 += e.tag.find('\xF6') != std::string::npos;
+    untagged += !e.is_url && e.head == SongFileHead() && e.tail.empty();
+    markup += e.tail.find_first_of("<&\"") != std::string::npos;
+    windows_1252 += e.tail.find('\xF6') != std::string::npos;
   }
   EXPECT_GE(entries.size(), 12u);
   EXPECT_EQ(missing, 2);
   EXPECT_EQ(untagged, 1);
   EXPECT_GE(markup, 2);
   EXPECT_GE(windows_1252, 2);
+}
+
+
+// The format a file's first bytes tell, by its extension.
+std::string FormatOf(const LibraryEntry& e) {
+  std::string_view head = e.head;
+  if (head.starts_with("ID3")) return "id3v2 mp3";
+  if (head == SongFileHead()) return "id3v1 mp3";
+  if (head.starts_with("fLaC")) return "flac";
+  if (head.starts_with("OggS")) return "ogg";
+  if (head.substr(4, 4) == "ftyp") return "m4a";
+  return "unknown";
+}
+
+TEST(LibraryGeneratorTest, Id3v1LibraryHoldsOnlyId3v1Mp3) {
+  LibraryOptions options;
+  options.songs = 500;
+  for (const LibraryEntry& e : Plan(options)) {
+    EXPECT_EQ(FormatOf(e), "id3v1 mp3");
+    EXPECT_NE(e.seconds, "-1");
+  }
+}
+
+TEST(LibraryGeneratorTest, MixedLibraryHasTodaysFormatsAndTheSameNames) {
+  LibraryOptions options;
+  options.songs = 2000;
+  options.seed = 11;
+  std::vector<LibraryEntry> id3v1 = Plan(options);
+  options.formats = LibraryFormats::kMixed;
+  std::vector<LibraryEntry> mixed = Plan(options);
+  ASSERT_EQ(mixed.size(), id3v1.size());
+  std::map<std::string, int> formats;
+  for (size_t i = 0; i < mixed.size(); ++i) {
+    const LibraryEntry& e = mixed[i];
+    SCOPED_TRACE(e.entry);
+    std::string format = FormatOf(e);
+    ++formats[format];
+    EXPECT_EQ(e.display_title, id3v1[i].display_title);
+    std::string extension = e.entry.substr(e.entry.rfind('.') + 1);
+    EXPECT_EQ(format.substr(format.size() - extension.size()), extension);
+    // Lengths in the playlist only for the ID3v1-only songs.
+    EXPECT_EQ(e.seconds == "-1", format != "id3v1 mp3");
+    EXPECT_EQ(SongFileContents(e).size(), e.size);
+    EXPECT_GE(e.size, e.head.size() + e.tail.size());
+  }
+  // 50, 15, 10, 10 and 15 in 100.
+  EXPECT_NEAR(formats["id3v2 mp3"], 1000, 100);
+  EXPECT_NEAR(formats["flac"], 300, 60);
+  EXPECT_NEAR(formats["ogg"], 200, 50);
+  EXPECT_NEAR(formats["m4a"], 200, 50);
+  EXPECT_NEAR(formats["id3v1 mp3"], 300, 60);
+  EXPECT_EQ(formats["unknown"], 0);
+}
+
+TEST(LibraryGeneratorTest, DemoHoldsRichSongsWithLengthsOnlyInTheFiles) {
+  std::vector<LibraryEntry> entries;
+  PlanDemoLibrary([&](const LibraryEntry& e) { entries.push_back(e); });
+  std::set<std::string> formats;
+  int plain = 0, unknown_length = 0, long_texts = 0, cjk = 0;
+  for (const LibraryEntry& e : entries) {
+    if (e.is_url || e.missing) continue;
+    formats.insert(FormatOf(e));
+    plain += !e.has_extinf;
+    unknown_length += e.has_extinf && e.seconds == "-1";
+    // A 264-character title (UTF-16 in its file), a 443-character album.
+    std::string bytes = e.head + e.tail;
+    long_texts += e.display_title.size() > 200 ||
+                  bytes.find("Know That You're Right") != std::string::npos;
+    cjk += bytes.find("\u5742\u672C") != std::string::npos ||
+           bytes.find("\u5B87\u591A") != std::string::npos;
+  }
+  EXPECT_EQ(formats, std::set<std::string>({"id3v1 mp3", "id3v2 mp3", "flac",
+                                            "ogg", "m4a"}));
+  EXPECT_GE(plain, 2);
+  EXPECT_GE(unknown_length, 4);
+  EXPECT_EQ(long_texts, 2);
+  EXPECT_EQ(cjk, 2);
+  std::string playlist = PlaylistOf(entries);
+  EXPECT_NE(playlist.find("\n#EXTINF:-1,Sigur R\u00F3s - Hopp\u00EDpolla\n"),
+            std::string::npos);
+  // A plain entry line follows the line of the entry before it.
+  EXPECT_NE(playlist.find(".mp3\nDaft Punk/Random Access Memories/"
+                          "08 Get Lucky.mp3\n"),
+            std::string::npos);
 }
 
 }  // namespace

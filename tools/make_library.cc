@@ -2,11 +2,12 @@
 //
 //   make_library OUT_DIR --songs N [--seed S] [--missing-every K]
 //                [--min-size BYTES] [--max-size BYTES]
+//                [--formats id3v1|mixed]
 //   make_library OUT_DIR --demo
 //
-// Songs go to OUT_DIR/artist/album/NN title.mp3, the playlist to
-// OUT_DIR/playlist.m3u (UTF-8, entries relative with '/'). The padding
-// after the first frames and before the tag is left as a hole, so large
+// Songs go to OUT_DIR/artist/album/NN title.EXT, the playlist to
+// OUT_DIR/playlist.m3u (UTF-8, entries relative with '/'). The zero bytes
+// between a song's head and its tail are left as a hole, so large
 // libraries are quick to write and take little disk space.
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +27,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: make_library OUT_DIR --songs N [--seed S] [--missing-every K]\n"
     "                    [--min-size BYTES] [--max-size BYTES]\n"
+    "                    [--formats id3v1|mixed]\n"
     "       make_library OUT_DIR --demo\n";
 
 fs::path FromUtf8(const std::string& text) {
@@ -92,17 +94,19 @@ class LibraryWriter {
   int missing() const { return missing_; }
 
  private:
-  // The first frames, then a hole up to the tag, then the tag.
+  // The head, then a hole up to the tail, then the tail.
   static bool WriteSong(const fs::path& path,
                         const veltrane::LibraryEntry& entry) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    std::string_view head = veltrane::SongFileHead();
-    file.write(head.data(), head.size());
-    std::string tail = entry.tag.empty() ? std::string(1, '\0') : entry.tag;
-    file.seekp(entry.size - tail.size());
-    file.write(tail.data(), tail.size());
+    file.write(entry.head.data(), entry.head.size());
+    file.seekp(entry.size - entry.tail.size());
+    file.write(entry.tail.data(), entry.tail.size());
     file.close();
-    return static_cast<bool>(file);
+    if (!file) return false;
+    // A file without a tail ends in a hole.
+    std::error_code error;
+    fs::resize_file(path, entry.size, error);
+    return !error;
   }
 
   bool Fail(const std::string& message) {
@@ -145,6 +149,12 @@ int main(int argc, char** argv) {
       options.min_size = static_cast<uint32_t>(value);
     } else if (arg == "--max-size" && number(UINT32_MAX)) {
       options.max_size = static_cast<uint32_t>(value);
+    } else if (arg == "--formats" && i + 1 < argc &&
+               (argv[i + 1] == std::string_view("id3v1") ||
+                argv[i + 1] == std::string_view("mixed"))) {
+      options.formats = argv[++i] == std::string_view("mixed")
+                            ? veltrane::LibraryFormats::kMixed
+                            : veltrane::LibraryFormats::kId3v1Mp3;
     } else if (arg == "--help") {
       std::fputs(kUsage, stdout);
       return 0;

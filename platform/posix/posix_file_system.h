@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -13,10 +14,20 @@ namespace veltrane {
 
 class SpareThread;
 
+// How a run's songs are read ahead: through io_uring where the kernel gives
+// a ring that can open, size and read files, else on a few threads. The
+// environment variable VELTRANE_IO=threads chooses the threads.
+enum class ReadAheadEngine { kUring, kThreads };
+
+// The engine for this process, with a line saying which and, for the
+// threads, why.
+ReadAheadEngine ChooseReadAheadEngine(std::string* description);
+
 class PosixFileSystem : public FileSystem {
  public:
-  // Makes the read-ahead's thread at once, before anything else of the
-  // program loads a library.
+  // Chooses the read-ahead's engine and makes its threads at once, before
+  // anything else of the program loads a library. With VELTRANE_DEBUG set
+  // each read-ahead says on stderr how it reads.
   PosixFileSystem();
   ~PosixFileSystem() override;
 
@@ -24,24 +35,33 @@ class PosixFileSystem : public FileSystem {
                                             FileError* error) override;
   std::unique_ptr<ReadAhead> StartReadAhead(size_t head_size,
                                             size_t tail_size) override;
-  std::unique_ptr<OutputFile> CreateTemporaryBeside(
-      const std::string& target, std::string* temporary_path,
-      FileError* error) override;
-  bool Replace(const std::string& from, const std::string& to,
-               FileError* error) override;
-  void Remove(const std::string& path) override;
+  // The page is written to an unnamed file (O_TMPFILE) in the target's
+  // folder and linked into place when committed; a file system without
+  // unnamed files gets a hidden ".veltrane-" file that signals remove.
+  // A symbolic link is written through, to the file it points to; a page
+  // with other hard links is rewritten in place once complete, so that all
+  // its names show the new page; any other page is replaced in one step
+  // and keeps its permissions, and its owner and group where the user may
+  // give them.
+  std::unique_ptr<OutputFile> CreateReplacement(const std::string& target,
+                                                FileError* error) override;
   bool IsSameFile(const std::string& a, const std::string& b) override;
   std::string CurrentFolder() override;
 
  private:
-  std::unique_ptr<SpareThread> read_ahead_thread_;
+  ReadAheadEngine engine_;
+  std::string engine_description_;
+  // One to run the ring, or the pool.
+  std::vector<std::unique_ptr<SpareThread>> read_ahead_threads_;
 };
 
 // The run's numbered error for a failed system call.
 FileError FileErrorFromErrno(int error_number);
 
-// Opens `path` for reading if it is a regular file, without ever waiting
-// on a FIFO: its descriptor with `size` set, or -1 with `error` set.
+// Opens `path` for reading if it is a regular file (O_RDONLY | O_CLOEXEC |
+// O_NONBLOCK | O_NOCTTY), without ever waiting on a FIFO: its descriptor
+// with `size` set, or -1 with `error` set. A failure of kind kFatal is
+// tried once more, except for running out of descriptors.
 int OpenRegularFile(const std::string& path, uint64_t* size, FileError* error);
 
 // The most bytes at its start and at its end an InputFile holds read

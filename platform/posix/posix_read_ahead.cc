@@ -6,24 +6,39 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/run_time_error.h"
+
 namespace veltrane {
 
-PosixReadAhead::PosixReadAhead(size_t head_size, size_t tail_size,
-                               SpareThread& helper)
+PosixReadAhead::PosixReadAhead(size_t head_size, size_t tail_size)
     : head_size_(std::min(head_size, kMaxReadHead)),
-      tail_size_(std::min(tail_size, kMaxReadTail)) {
-  if (helper.TryStart([this] { Help(); })) helper_ = &helper;
+      tail_size_(std::min(tail_size, kMaxReadTail)) {}
+
+PosixReadAhead::PosixReadAhead(size_t head_size, size_t tail_size,
+                               std::span<SpareThread* const> helpers)
+    : PosixReadAhead(head_size, tail_size) {
+  StartHelpers(helpers);
 }
 
 PosixReadAhead::~PosixReadAhead() {
-  stopping_.store(true, std::memory_order_release);
-  wake_.fetch_add(1, std::memory_order_release);
-  wake_.notify_one();
-  if (helper_) helper_->Finish();
+  StopHelpers();
   for (Slot& slot : slots_) {
     if (slot.state.load(std::memory_order_acquire) == kDone && slot.fd >= 0)
       close(slot.fd);
   }
+}
+
+void PosixReadAhead::StartHelpers(std::span<SpareThread* const> helpers) {
+  for (SpareThread* helper : helpers)
+    if (helper->TryStart([this] { Help(); })) helpers_.push_back(helper);
+}
+
+void PosixReadAhead::StopHelpers() {
+  stopping_.store(true, std::memory_order_release);
+  wake_.fetch_add(1, std::memory_order_release);
+  wake_.notify_all();
+  for (SpareThread* helper : helpers_) helper->Finish();
+  helpers_.clear();
 }
 
 void PosixReadAhead::Expect(const std::string& path) {
@@ -41,35 +56,42 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
                                                 FileError* error) {
   uint32_t taken = taken_.load(std::memory_order_relaxed);
   Slot& slot = slots_[taken % kSlots];
-  if (taken == expected_.load(std::memory_order_relaxed) ||
-      slot.path != path) {
+  if (taken == expected_.load(std::memory_order_relaxed) || slot.path != path) {
     // Not what was expected: opened here and now.
     uint64_t size = 0;
     int fd = OpenRegularFile(path, &size, error);
+    if (fd < 0 && error->number == kErrorTooManyFiles && reading_ahead_) {
+      StopReadingAhead();
+      fd = OpenRegularFile(path, &size, error);
+    }
     return fd < 0 ? nullptr : MakeInputFile(fd, size, {}, {});
   }
-  int state = kExpected;
-  if (slot.state.compare_exchange_strong(state, kOpening,
-                                         std::memory_order_acquire)) {
-    OpenSlot(slot);  // the helper has not come to it: no waiting for it
+  if (Claim(slot)) {
+    OpenSlot(slot);  // no helper has come to it: no waiting for one
   } else {
-    // The helper is on it: open the songs after it meanwhile rather than
+    // A helper is on it: open the songs after it meanwhile rather than
     // wait, and wait only when there are none left.
     uint32_t later = taken + 1;
     const uint32_t expected = expected_.load(std::memory_order_relaxed);
+    int state;
     while ((state = slot.state.load(std::memory_order_acquire)) != kDone) {
       if (later == expected) {
         slot.state.wait(state, std::memory_order_acquire);
         continue;
       }
       Slot& next = slots_[later++ % kSlots];
-      int next_state = kExpected;
-      if (next.state.compare_exchange_strong(next_state, kOpening,
-                                             std::memory_order_acquire)) {
+      if (Claim(next)) {
         OpenSlot(next);
         next.state.store(kDone, std::memory_order_release);
       }
     }
+  }
+  if (slot.fd < 0 && slot.error.number == kErrorTooManyFiles &&
+      reading_ahead_) {
+    // Opened with every descriptor held by the songs ahead: now with all
+    // but the run's own given back.
+    StopReadingAhead();
+    OpenSlot(slot);
   }
   std::unique_ptr<InputFile> file;
   if (slot.fd >= 0)
@@ -82,6 +104,43 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
   slot.state.store(kEmpty, std::memory_order_relaxed);
   taken_.store(taken + 1, std::memory_order_release);
   return file;
+}
+
+void PosixReadAhead::StopReadingAhead() {
+  reading_ahead_ = false;
+  StopHelpers();
+  GiveBackDescriptors();
+  // The songs after the one being taken. The caller may have opened some
+  // of them itself while it waited for a helper.
+  const uint32_t taken = taken_.load(std::memory_order_relaxed);
+  const uint32_t expected = expected_.load(std::memory_order_relaxed);
+  for (uint32_t later = taken + 1; later != expected; ++later) {
+    Slot& slot = slots_[later % kSlots];
+    if (slot.state.load(std::memory_order_acquire) != kDone) continue;
+    if (slot.fd >= 0) close(slot.fd);
+    slot.fd = -1;
+    slot.state.store(kExpected, std::memory_order_relaxed);
+  }
+}
+
+bool PosixReadAhead::Claim(Slot& slot) {
+  int state = kExpected;
+  return slot.state.compare_exchange_strong(state, kOpening,
+                                            std::memory_order_acquire);
+}
+
+void PosixReadAhead::Complete(Slot& slot) {
+  slot.state.store(kDone, std::memory_order_release);
+  slot.state.notify_one();
+}
+
+size_t PosixReadAhead::HeadLength(uint64_t size) const {
+  return static_cast<size_t>(std::min<uint64_t>(head_size_, size));
+}
+
+size_t PosixReadAhead::TailLength(uint64_t size) const {
+  return static_cast<size_t>(
+      std::min<uint64_t>(tail_size_, size - HeadLength(size)));
 }
 
 namespace {
@@ -103,11 +162,8 @@ void PosixReadAhead::OpenSlot(Slot& slot) const {
   slot.tail_length = 0;
   slot.fd = OpenRegularFile(slot.path, &slot.size, &slot.error);
   if (slot.fd < 0) return;
-  size_t head = static_cast<size_t>(std::min<uint64_t>(head_size_, slot.size));
-  // A file that the head and the tail would cover together is read in one
-  // go as far as the head holds it.
-  size_t tail = static_cast<size_t>(
-      std::min<uint64_t>(tail_size_, slot.size - head));
+  size_t head = HeadLength(slot.size);
+  size_t tail = TailLength(slot.size);
   if (head > 0 && ReadFully(slot.fd, slot.head, head, 0))
     slot.head_length = head;
   if (tail > 0 && ReadFully(slot.fd, slot.tail, tail, slot.size - tail))
@@ -129,12 +185,9 @@ void PosixReadAhead::Help() {
     }
     Slot& slot = slots_[next % kSlots];
     ++next;
-    int state = kExpected;
-    if (slot.state.compare_exchange_strong(state, kOpening,
-                                           std::memory_order_acquire)) {
+    if (Claim(slot)) {
       OpenSlot(slot);
-      slot.state.store(kDone, std::memory_order_release);
-      slot.state.notify_one();
+      Complete(slot);
     }
   }
 }

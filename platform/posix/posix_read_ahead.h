@@ -1,8 +1,15 @@
-// Read-ahead on two cores: a helper thread opens the songs a run expects,
-// takes their sizes and reads their first and last bytes while the run writes the
-// rows before them. Whichever thread comes to a song first does its system
-// calls, so the run never waits for the helper to reach it, and the helper
-// only ever does work the run would otherwise do itself.
+// Read-ahead with threads: helper threads open the songs a run expects,
+// take their sizes and read their first and last bytes while the run writes
+// the rows before them. Whichever thread comes to a song first does its
+// system calls, so the run never waits for a helper to reach it, and the
+// helpers only ever do work the run would otherwise do itself.
+//
+// Files opened ahead hold descriptors. When the process runs out of them,
+// the read-ahead stops: the helpers end, the files they hold are closed, and
+// from then on each song is opened only when asked for, one at a time.
+//
+// The slots and their hand-over are shared with the io_uring read-ahead,
+// which derives from this class and replaces what its helper does.
 #ifndef VELTRANE_PLATFORM_POSIX_POSIX_READ_AHEAD_H_
 #define VELTRANE_PLATFORM_POSIX_POSIX_READ_AHEAD_H_
 
@@ -10,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/posix/posix_file_system.h"
@@ -22,17 +31,18 @@ class PosixReadAhead : public ReadAhead {
  public:
   // Reads the first `head_size` (at most kMaxReadHead) and the last
   // `tail_size` (at most kMaxReadTail) bytes of each file; a file smaller
-  // than both together is read whole as its head. The helper's work runs on
-  // `helper`; when that is busy or has no thread, the caller opens every
-  // file itself.
-  PosixReadAhead(size_t head_size, size_t tail_size, SpareThread& helper);
+  // than both together is read whole as its head. Each of `helpers` that is
+  // free runs the helpers' work; with none free the caller opens every file
+  // itself.
+  PosixReadAhead(size_t head_size, size_t tail_size,
+                 std::span<SpareThread* const> helpers);
   ~PosixReadAhead() override;
 
   void Expect(const std::string& path) override;
   std::unique_ptr<InputFile> Open(const std::string& path,
                                   FileError* error) override;
 
- private:
+ protected:
   // A slot goes kEmpty -> kExpected (the caller names a file) -> kOpening
   // (one thread claims it) -> kDone -> kEmpty (the caller takes it).
   enum SlotState : int { kEmpty, kExpected, kOpening, kDone };
@@ -50,22 +60,52 @@ class PosixReadAhead : public ReadAhead {
   };
   static constexpr uint32_t kSlots = ReadAhead::kMaxExpected;
 
-  // Opens the slot's file and reads its head and tail.
-  void OpenSlot(Slot& slot) const;
-  // The helper thread's loop.
-  void Help();
+  // For a derived read-ahead, which starts its helpers itself once it is
+  // whole.
+  PosixReadAhead(size_t head_size, size_t tail_size);
+  // Runs Help() on each of `helpers` that is free.
+  void StartHelpers(std::span<SpareThread* const> helpers);
+  // Tells the helpers to stop and waits until they have. A derived
+  // read-ahead calls it before it takes down what its helpers use.
+  void StopHelpers();
 
-  const size_t head_size_;
-  const size_t tail_size_;
+  // The helpers' loop: each claims the expected slots in turn and opens
+  // them with OpenSlot().
+  virtual void Help();
+  // Called when the read-ahead stops for want of descriptors, once the
+  // helpers have ended: a derived read-ahead gives back those it holds.
+  virtual void GiveBackDescriptors() {}
+
+  // Takes `slot` for the calling thread; false when another has it.
+  static bool Claim(Slot& slot);
+  // Hands a claimed slot, its result written, to the caller.
+  static void Complete(Slot& slot);
+  // Opens the slot's file and reads its head and tail with system calls.
+  void OpenSlot(Slot& slot) const;
+  // How many bytes of a file of `size` bytes go to the head and to the
+  // tail: a file that both would cover together is read in one go as far
+  // as the head holds it.
+  size_t HeadLength(uint64_t size) const;
+  size_t TailLength(uint64_t size) const;
+
   Slot slots_[kSlots];
   // Slot sequence numbers, counted by the caller; a number's slot is
   // slots_[number % kSlots].
   std::atomic<uint32_t> expected_{0};  // the next to fill
   std::atomic<uint32_t> taken_{0};     // the next to take
-  // Changed by the caller whenever the helper may have work, or must stop.
+  // Changed by the caller whenever the helpers may have work, or must stop.
   std::atomic<uint32_t> wake_{0};
   std::atomic<bool> stopping_{false};
-  SpareThread* helper_ = nullptr;  // while the helper works for this one
+
+ private:
+  // Ends the helpers and gives back the descriptors of the files opened
+  // ahead of the song being taken; those are opened again when asked for.
+  void StopReadingAhead();
+
+  const size_t head_size_;
+  const size_t tail_size_;
+  std::vector<SpareThread*> helpers_;  // those working for this one
+  bool reading_ahead_ = true;          // the caller's own
 };
 
 }  // namespace veltrane

@@ -214,6 +214,8 @@ void SqliteRegistry::SetUpNewStore() {
 template <typename Body>
 long SqliteRegistry::Transaction(bool write, Body body) {
   Database();
+  // A part of the transaction that RunExclusively holds.
+  if (in_exclusive_transaction_) return body();
   Execute(write ? "BEGIN IMMEDIATE" : "BEGIN");
   try {
     long result = body();
@@ -223,6 +225,21 @@ long SqliteRegistry::Transaction(bool write, Body body) {
     sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+}
+
+void SqliteRegistry::RunExclusively(const std::function<void()>& body) {
+  if (in_exclusive_transaction_) return body();
+  Transaction(true, [&] {
+    in_exclusive_transaction_ = true;
+    try {
+      body();
+    } catch (...) {
+      in_exclusive_transaction_ = false;
+      throw;
+    }
+    in_exclusive_transaction_ = false;
+    return kRegistrySuccess;
+  });
 }
 
 int64_t SqliteRegistry::FindKey(const std::vector<std::string>& names) {

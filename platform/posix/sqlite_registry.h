@@ -2,8 +2,9 @@
 // keys, default values and outcomes of the Windows registry's file classes:
 // key names compare case-insensitively (ASCII) and keep their case, a key is
 // created with every missing key above it, and a key is deleted with its
-// subtree. Each operation is one transaction, so concurrent runs of the
-// program see each other's changes whole.
+// subtree. Each operation is one transaction, or a part of the one that
+// RunExclusively holds, so concurrent runs of the program see each other's
+// changes whole.
 //
 // The file is opened on first use; a new store starts with ".m3u" pointing
 // at "audio/x-mpegurl". A file that cannot be opened, read or written, is
@@ -47,6 +48,9 @@ class SqliteRegistry : public Registry {
   long SetDefaultValue(RegistryKey key, const std::string& text) override;
   long DeleteKeyTree(const std::string& path) override;
   long CloseKey(RegistryKey key) override;
+  // One write transaction, taken at its start (BEGIN IMMEDIATE), around
+  // every operation of `body`; rolled back when `body` throws.
+  void RunExclusively(const std::function<void()>& body) override;
 
   const std::string& store_path() const { return store_path_; }
 
@@ -75,6 +79,7 @@ class SqliteRegistry : public Registry {
   sqlite3* database_ = nullptr;
   std::map<RegistryKey, Handle> handles_;
   RegistryKey next_handle_ = 1;
+  bool in_exclusive_transaction_ = false;
 };
 
 }  // namespace veltrane

@@ -214,14 +214,15 @@ class NoMessages : public Messages {
   void Warn(const std::string&) override {}
 };
 
-// Runs of the program that toggle the verb at the same time leave the store
-// whole: the verb is there with its command, or not there at all.
+// Runs of the program that toggle the verb at the same time each find and
+// change the store in one transaction: none fails, and an even number of
+// toggles leaves the verb as it was.
 TEST(SqliteRegistryTest, ConcurrentTogglesLeaveTheStoreConsistent) {
   TemporaryFolder temp;
   const std::string store_path = temp / "classes.sqlite";
   constexpr int kRuns = 8;
   constexpr int kTogglesPerRun = 20;
-  constexpr int kStoreFailed = 3;
+  constexpr int kToggleFailed = 3;
   std::vector<pid_t> children;
   for (int run = 0; run < kRuns; ++run) {
     pid_t child = fork();
@@ -237,11 +238,8 @@ TEST(SqliteRegistryTest, ConcurrentTogglesLeaveTheStoreConsistent) {
           RunContextMenuSwitch(ContextMenuSwitch::kToggle, associations,
                                process, messages, kPosixPaths);
         } catch (const RunTimeError& error) {
-          // Losing a race to another run is fine; a failing store is not.
-          if (error.number() == SqliteRegistry::kStoreError) {
-            fprintf(stderr, "%s\n", error.Message().c_str());
-            status = kStoreFailed;
-          }
+          fprintf(stderr, "%s\n", error.Message().c_str());
+          status = kToggleFailed;
         }
       }
       _exit(status);
@@ -259,20 +257,29 @@ TEST(SqliteRegistryTest, ConcurrentTogglesLeaveTheStoreConsistent) {
   FileAssociation associations(registry);
   EXPECT_EQ(associations.GetAppKeyName(".m3u"), "audio/x-mpegurl");
   std::vector<std::string> names = StoredNames(store_path);
-  std::string command;
-  if (associations.IsAssoc("audio/x-mpegurl", "Generate Playlist")) {
-    ASSERT_TRUE(ReadDefaultValue(
-        registry, "audio/x-mpegurl\\shell\\Generate Playlist\\command",
-        &command));
-    EXPECT_EQ(command, "\"/opt/veltrane/bin/veltrane\" \"%1\"");
-    EXPECT_EQ(names,
-              (std::vector<std::string>{".m3u", "audio/x-mpegurl", "shell",
-                                        "Generate Playlist", "command"}));
-  } else {
-    // At most the file type and its "shell" key stay behind.
-    EXPECT_LE(names.size(), 3u);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "Generate Playlist"), 0);
-  }
+  EXPECT_FALSE(associations.IsAssoc("audio/x-mpegurl", "Generate Playlist"));
+  // At most the file type and its "shell" key stay behind.
+  EXPECT_LE(names.size(), 3u);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Generate Playlist"), 0);
+}
+
+TEST(SqliteRegistryTest, AnExclusiveRunThatFailsChangesNothing) {
+  TemporaryStore registry;
+  RegistryKey key;
+  EXPECT_THROW(registry.RunExclusively([&] {
+    ASSERT_EQ(registry.CreateKey("a\\b", &key), kRegistrySuccess);
+    registry.SetDefaultValue(key, "x");
+    registry.CloseKey(key);
+    throw RunTimeError(255, "", "Key Doesn't Exist");
+  }),
+               RunTimeError);
+  EXPECT_EQ(registry.OpenKeyForReading("a", &key), kRegistryNotFound);
+  // The store is usable as before.
+  registry.RunExclusively([&] {
+    ASSERT_EQ(registry.CreateKey("a", &key), kRegistrySuccess);
+    registry.CloseKey(key);
+  });
+  EXPECT_EQ(registry.OpenKeyForReading("a", &key), kRegistrySuccess);
 }
 
 }  // namespace

@@ -4,20 +4,13 @@
 
 #include <string>
 
+#include "common/text_encoding.h"
+#include "platform/posix/signal_cleanup.h"
+
 namespace veltrane {
 namespace {
 
 constexpr int kBarCells = 40;
-
-// Message texts carry Windows line ends; a terminal wants plain ones.
-std::string WithPlainLineEnds(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -28,6 +21,7 @@ TerminalProgress::~TerminalProgress() {
   if (enabled_ && drawn_ >= 0) {
     fputs("\r\033[K", stream_);
     fflush(stream_);
+    SetBarLine(-1);
   }
 }
 
@@ -51,20 +45,22 @@ void TerminalProgress::Draw(int filled) {
   line += "%";
   fputs(line.c_str(), stream_);
   fflush(stream_);
+  SetBarLine(fileno(stream_));
 }
 
 void ConsoleMessages::ShowInformation(const std::string& title,
                                       const std::string& text) {
-  printf("%s: %s\n", title.c_str(), WithPlainLineEnds(text).c_str());
+  printf("%s: %s\n", PrintableLines(title).c_str(),
+         PrintableLines(text).c_str());
   fflush(stdout);
 }
 
 void ConsoleMessages::ShowError(const std::string& text) {
-  fprintf(stderr, "%s\n", WithPlainLineEnds(text).c_str());
+  fprintf(stderr, "%s\n", PrintableLines(text).c_str());
 }
 
 void ConsoleMessages::Warn(const std::string& text) {
-  fprintf(stderr, "veltrane: warning: %s\n", WithPlainLineEnds(text).c_str());
+  fprintf(stderr, "veltrane: warning: %s\n", PrintableLines(text).c_str());
 }
 
 }  // namespace veltrane

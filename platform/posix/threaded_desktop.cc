@@ -85,6 +85,8 @@ void ThreadedDesktop::ShowWindowOnce() {
 
 void ThreadedDesktop::Refresh() {
   ShowWindowOnce();
+  if (session_->window().Cancelled())
+    cancelled_.store(true, std::memory_order_relaxed);
   if (bar_reset_) {
     ProgressWindow& window = session_->window();
     uint64_t length = playlist_length_.load(std::memory_order_relaxed);
@@ -172,6 +174,11 @@ void ThreadedDesktop::WindowProxy::UpdateProgress(uint64_t bytes_read,
 
 void ThreadedDesktop::WindowProxy::Yield() {
   if (desktop_.UseFallback()) desktop_.fallback_window_.Yield();
+}
+
+bool ThreadedDesktop::WindowProxy::Cancelled() {
+  if (desktop_.UseFallback()) return desktop_.fallback_window_.Cancelled();
+  return desktop_.cancelled_.load(std::memory_order_relaxed);
 }
 
 WindowHandle ThreadedDesktop::WindowProxy::Handle() const {

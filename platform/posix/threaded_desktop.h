@@ -25,7 +25,9 @@ namespace veltrane {
 // - The progress window takes Show, the bar reset and UpdateProgress at
 //   once, without waiting; the desktop shows the window and draws the bar
 //   from them every kRefreshIntervalMs, so a long scan pays nothing for the
-//   window. Yield has nothing to do: the desktop handles its own events.
+//   window; it also notes then whether the user closed the window, which
+//   Cancelled tells. Yield has nothing to do: the desktop handles its own
+//   events.
 //   Handle is 0 until the desktop is up.
 // - Information and error boxes and the dialogs wait for the desktop, run
 //   on its thread and return their results to the run.
@@ -82,6 +84,8 @@ class ThreadedDesktop {
     void UpdateProgress(uint64_t bytes_read, uint64_t playlist_length) override;
     void Yield() override;
     WindowHandle Handle() const override;
+    // As the desktop found it at its last refresh.
+    bool Cancelled() override;
 
    private:
     ThreadedDesktop& desktop_;
@@ -173,6 +177,8 @@ class ThreadedDesktop {
   std::atomic<bool> bar_reset_{false};
   std::atomic<uint64_t> bytes_read_{0};
   std::atomic<uint64_t> playlist_length_{0};
+  // Written by the desktop, read by the run once per song.
+  std::atomic<bool> cancelled_{false};
   // The desktop's thread only.
   bool window_shown_ = false;
   // The run's thread only.

@@ -29,6 +29,7 @@ struct DesktopLog {
   std::vector<std::string> errors;
   std::vector<std::string> windows_shown;  // in the order they came up
   bool destroyed_on_desktop_thread = false;
+  bool window_closed = false;  // by the user
 
   void Note(const std::function<void()>& change) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -62,6 +63,11 @@ class FakeWindow : public ProgressWindow {
   }
   void Yield() override {}
   WindowHandle Handle() const override { return 7; }
+  bool Cancelled() override {
+    bool closed = false;
+    log_.Note([&] { closed = log_.window_closed; });
+    return closed;
+  }
 
  private:
   DesktopLog& log_;
@@ -204,6 +210,29 @@ TEST_F(ThreadedDesktopTest, BoxesAndDialogsRunOnTheDesktopsThread) {
   EXPECT_FALSE(log_.calls_on_other_threads);
   EXPECT_EQ(fallback_messages_.warnings,
             std::vector<std::string>{"skipped a song"});
+}
+
+TEST_F(ThreadedDesktopTest, TheRunLearnsThatTheUserClosedTheWindow) {
+  release_.set_value();
+  ThreadedDesktop desktop(HeldStarter(), fallback_window_, fallback_messages_,
+                          fallback_dialogs_);
+  desktop.Run([&] {
+    EXPECT_TRUE(desktop.WaitUntilStarted());
+    desktop.window().Show();
+    EXPECT_FALSE(desktop.window().Cancelled());
+    {
+      std::lock_guard<std::mutex> lock(log_.mutex);
+      log_.window_closed = true;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!desktop.window().Cancelled() &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(desktop.window().Cancelled());
+    return 0;
+  });
+  EXPECT_FALSE(log_.calls_on_other_threads);
 }
 
 TEST_F(ThreadedDesktopTest, AFailedStartHandsTheRunToTheTerminal) {

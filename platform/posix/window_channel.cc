@@ -78,11 +78,14 @@ bool SendWindowMessage(int channel, const WindowMessage& message) {
   return sent == static_cast<ssize_t>(packet.size());
 }
 
-bool ReceiveWindowMessage(int channel, WindowMessage* message) {
+namespace {
+
+// `flags` 0 waits for the message, MSG_DONTWAIT does not.
+bool Receive(int channel, WindowMessage* message, int flags) {
   // The packet's size first, so that a long text is never cut.
   ssize_t size;
   do {
-    size = recv(channel, nullptr, 0, MSG_PEEK | MSG_TRUNC);
+    size = recv(channel, nullptr, 0, MSG_PEEK | MSG_TRUNC | flags);
   } while (size < 0 && errno == EINTR);
   if (size <= 0) return false;
   std::vector<char> packet(static_cast<size_t>(size));
@@ -105,6 +108,16 @@ bool ReceiveWindowMessage(int channel, WindowMessage* message) {
   read.kind = static_cast<WindowMessage::Kind>(kind);
   *message = std::move(read);
   return true;
+}
+
+}  // namespace
+
+bool ReceiveWindowMessage(int channel, WindowMessage* message) {
+  return Receive(channel, message, 0);
+}
+
+bool PollWindowMessage(int channel, WindowMessage* message) {
+  return Receive(channel, message, MSG_DONTWAIT);
 }
 
 }  // namespace veltrane

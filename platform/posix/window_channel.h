@@ -17,6 +17,7 @@ struct WindowMessage {
     kStarted,   // the desktop is up; `number` is the window's handle
     kFailed,    // no desktop; `text` says why, or is empty when not worth it
     kAnswered,  // the box asked for last has been closed
+    kClosed,    // the user closed the progress window: the run is to stop
     // From the run.
     kShow,
     kResetBar,
@@ -46,6 +47,10 @@ bool SendWindowMessage(int channel, const WindowMessage& message);
 // Waits for the next message. False when the other end has gone or sent
 // something that is not a message.
 bool ReceiveWindowMessage(int channel, WindowMessage* message);
+
+// The next message if one has come, without waiting; false when none has,
+// or as ReceiveWindowMessage.
+bool PollWindowMessage(int channel, WindowMessage* message);
 
 }  // namespace veltrane
 

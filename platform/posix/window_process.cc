@@ -80,10 +80,30 @@ std::unique_ptr<PendingWindowProcess> ForkWindowProcess(
   return std::make_unique<PendingWindowProcess>(ends[0]);
 }
 
+namespace {
+
+// How often the window process looks whether the user closed the window:
+// as often as the run's desktop draws the bar.
+constexpr int kCloseCheckIntervalMs = 15;
+
+// On the desktop's thread: tells the run once that the user closed the
+// window, then stops looking.
+void TellWhenClosed(DesktopSession& session, int channel) {
+  if (session.window().Cancelled()) {
+    SendWindowMessage(channel, Message(Kind::kClosed));
+    return;
+  }
+  session.Post([&session, channel] { TellWhenClosed(session, channel); },
+               kCloseCheckIntervalMs);
+}
+
+}  // namespace
+
 void ServeWindows(DesktopSession& session, int channel) {
   WindowMessage started = Message(Kind::kStarted);
   started.number = session.window().Handle();
   if (!SendWindowMessage(channel, started)) return;  // the run has gone
+  TellWhenClosed(session, channel);
   // Messages are read on a thread of their own and handed to the desktop's
   // thread, which may be inside a box meanwhile.
   std::thread reader([&session, channel] {
@@ -119,6 +139,7 @@ void ServeWindows(DesktopSession& session, int channel) {
         case Kind::kStarted:
         case Kind::kFailed:
         case Kind::kAnswered:
+        case Kind::kClosed:
           break;  // only ever sent the other way
       }
     }
@@ -173,7 +194,9 @@ std::unique_ptr<RemoteDesktop> PendingWindowProcess::Connect(
 }
 
 RemoteDesktop::RemoteDesktop(int channel, WindowHandle handle)
-    : channel_(channel), window_(channel, handle), messages_(channel) {}
+    : channel_(channel),
+      window_(channel, handle, &window_closed_),
+      messages_(channel, &window_closed_) {}
 
 RemoteDesktop::~RemoteDesktop() { close(channel_); }
 
@@ -195,12 +218,20 @@ void RemoteDesktop::Window::UpdateProgress(uint64_t bytes_read,
   SendWindowMessage(channel_, progress);
 }
 
+bool RemoteDesktop::Window::Cancelled() {
+  WindowMessage message;
+  while (!*closed_ && PollWindowMessage(channel_, &message))
+    *closed_ = message.kind == Kind::kClosed;
+  return *closed_;
+}
+
 bool RemoteDesktop::Boxes::Ask(const WindowMessage& box) {
   if (!SendWindowMessage(channel_, box)) return false;
   // A window process that ends with the box up has still shown it.
   WindowMessage answer;
   while (ReceiveWindowMessage(channel_, &answer) &&
          answer.kind != Kind::kAnswered) {
+    if (answer.kind == Kind::kClosed) *window_closed_ = true;
   }
   return true;
 }

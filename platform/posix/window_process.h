@@ -9,7 +9,8 @@
 // windows, and the run talks to it over a channel (window_channel.h).
 //
 // The window process shows the progress window and the information and
-// error boxes, which are all a run with a playlist or a switch can ask for.
+// error boxes, which are all a run with a playlist or a switch can ask for,
+// and tells the run when the user closes the progress window.
 // A run that asks for its files in dialogs keeps the toolkit in its own
 // process instead: the dialogs work on the run's records in place.
 #ifndef VELTRANE_PLATFORM_POSIX_WINDOW_PROCESS_H_
@@ -87,17 +88,21 @@ class RemoteDesktop : public TaskLoopSession {
 
   class Window : public ProgressWindow {
    public:
-    Window(int channel, WindowHandle handle)
-        : channel_(channel), handle_(handle) {}
+    Window(int channel, WindowHandle handle, bool* closed)
+        : channel_(channel), handle_(handle), closed_(closed) {}
     void Show() override;
     void ResetBar() override;
     void UpdateProgress(uint64_t bytes_read, uint64_t playlist_length) override;
     void Yield() override {}
     WindowHandle Handle() const override { return handle_; }
+    // Takes in what the window process has sent meanwhile, without
+    // waiting.
+    bool Cancelled() override;
 
    private:
     int channel_;
     WindowHandle handle_;
+    bool* closed_;
     uint64_t sent_read_ = 0;    // the progress sent last, so that an
     uint64_t sent_length_ = 0;  // unchanged bar is not sent again
   };
@@ -106,7 +111,8 @@ class RemoteDesktop : public TaskLoopSession {
   // user instead.
   class Boxes : public Messages {
    public:
-    explicit Boxes(int channel) : channel_(channel) {}
+    Boxes(int channel, bool* window_closed)
+        : channel_(channel), window_closed_(window_closed) {}
     void ShowInformation(const std::string& title,
                          const std::string& text) override;
     void ShowError(const std::string& text) override;
@@ -118,10 +124,14 @@ class RemoteDesktop : public TaskLoopSession {
     bool Ask(const WindowMessage& box);
 
     int channel_;
+    bool* window_closed_;
     ConsoleMessages console_;
   };
 
   int channel_;
+  // Set once the window process says that the user closed the window;
+  // the messages of both come over the one channel.
+  bool window_closed_ = false;
   Window window_;
   Boxes messages_;
   NoDialogHost dialogs_;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -119,6 +120,8 @@ struct SessionLog {
   std::vector<std::string> calls;
   // An error box stays up until this is set.
   bool close_boxes = true;
+  // As if the user had closed the progress window.
+  std::atomic<bool> window_closed{false};
 
   void Note(const std::string& call) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -149,6 +152,7 @@ class LoggingWindow : public ProgressWindow {
   }
   void Yield() override {}
   WindowHandle Handle() const override { return 0x5a00017; }
+  bool Cancelled() override { return log_.window_closed; }
 
  private:
   SessionLog& log_;
@@ -268,6 +272,29 @@ TEST_F(ServedRemoteDesktopTest, AnErrorBoxHoldsTheRunUntilItIsClosed) {
             std::future_status::ready);
   desktop_.reset();
   EXPECT_TRUE(served_->Ended());
+}
+
+TEST_F(ServedRemoteDesktopTest, TheRunLearnsThatTheUserClosedTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  desktop_->window().Show();
+  EXPECT_FALSE(desktop_->window().Cancelled());
+  log_.window_closed = true;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!desktop_->window().Cancelled() &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(desktop_->window().Cancelled());
+}
+
+// The news may come while the run waits for a box: it is kept.
+TEST_F(ServedRemoteDesktopTest, AClosedWindowIsNotLostWhileABoxIsUp) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  log_.window_closed = true;
+  // Long enough for the window process to have told it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  desktop_->messages().ShowInformation("Veltrane", "Added");
+  EXPECT_TRUE(desktop_->window().Cancelled());
 }
 
 TEST(RemoteDesktopTest, BoxesGoToTheTerminalOnceTheWindowProcessHasGone) {

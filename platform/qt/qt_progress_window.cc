@@ -1,6 +1,7 @@
 #include "platform/qt/qt_progress_window.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -33,6 +34,19 @@ QIcon ProgressIcon() {
 
 }  // namespace
 
+// Notes that the user closed the window, which then closes as usual.
+class QtProgressWindow::CloseWatcher : public QObject {
+ public:
+  explicit CloseWatcher(bool* closed) : closed_(closed) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) *closed_ = true;
+    return false;
+  }
+
+ private:
+  bool* closed_;
+};
+
 int QtProgressWindow::TwipsToPixels(int twips, double dots_per_inch,
                                     double device_pixel_ratio) {
   return static_cast<int>(
@@ -40,7 +54,8 @@ int QtProgressWindow::TwipsToPixels(int twips, double dots_per_inch,
 }
 
 QtProgressWindow::QtProgressWindow()
-    : form_(std::make_unique<QWidget>(
+    : close_watcher_(std::make_unique<CloseWatcher>(&closed_)),
+      form_(std::make_unique<QWidget>(
           nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                        Qt::MSWindowsFixedSizeDialogHint)) {
@@ -53,6 +68,7 @@ QtProgressWindow::QtProgressWindow()
     return TwipsToPixels(twips, screen->physicalDotsPerInchY(), ratio);
   };
 
+  form_->installEventFilter(close_watcher_.get());
   form_->setWindowTitle(kCaption);
   form_->setWindowIcon(ProgressIcon());
   form_->setFixedSize(x_pixels(kClientWidthTwips),

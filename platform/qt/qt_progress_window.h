@@ -1,8 +1,7 @@
 // The run's progress window with Qt: a small bar-shaped top-level window
 // whose frame clips a solid bar that grows as the playlist is read.
-// Closing the window only hides it: the run goes on, and its page is written
-// and opened as usual (the desktop keeps the application running when its
-// last window closes).
+// Closing the window cancels the run (Cancelled()); the application goes
+// on, for the boxes that may follow.
 #ifndef VELTRANE_PLATFORM_QT_QT_PROGRESS_WINDOW_H_
 #define VELTRANE_PLATFORM_QT_QT_PROGRESS_WINDOW_H_
 
@@ -38,6 +37,8 @@ class QtProgressWindow : public ProgressWindow {
   // Handles pending window events.
   void Yield() override;
   WindowHandle Handle() const override;
+  // True once the user has closed the window.
+  bool Cancelled() override { return closed_; }
 
   QWidget* widget() const { return form_.get(); }
   int bar_width() const { return bar_->width(); }
@@ -50,6 +51,10 @@ class QtProgressWindow : public ProgressWindow {
  private:
   void SetBarWidth(int pixels);
 
+  class CloseWatcher;
+
+  bool closed_ = false;
+  std::unique_ptr<CloseWatcher> close_watcher_;
   std::unique_ptr<QWidget> form_;
   QWidget* area_ = nullptr;  // the frame's inner area, which clips the bar
   QWidget* bar_ = nullptr;

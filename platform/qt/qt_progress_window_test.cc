@@ -92,13 +92,16 @@ TEST_F(QtProgressWindowLayoutTest, YieldKeepsTheLaidOutBarUntilTheReset) {
   EXPECT_EQ(window_.bar_width(), XPixels(12));
 }
 
-TEST_F(QtProgressWindowLayoutTest, ClosingDuringTheScanOnlyHidesTheWindow) {
+TEST_F(QtProgressWindowLayoutTest, ClosingDuringTheScanCancelsTheRun) {
   window_.Show();
   window_.ResetBar();
   window_.UpdateProgress(10, 100);
+  window_.Yield();
+  EXPECT_FALSE(window_.Cancelled());
   window_.widget()->close();
   QCoreApplication::processEvents();
   EXPECT_FALSE(window_.widget()->isVisible());
+  EXPECT_TRUE(window_.Cancelled());
 
   for (uint64_t read = 20; read <= 100; read += 10) {
     window_.UpdateProgress(read, 100);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Veltrane.exe on a Wine desktop, driven by keystrokes as a user would:
 # the "/t" message box, the progress window, the open and save dialogs (on
-# names in Greek, Cyrillic, CJK and emoji too), the error box. Runs under
-# scripts/wine-desktop.sh, which provides the X server (DISPLAY) and the
-# prefix.
+# names in Greek, Cyrillic, CJK and emoji too), the error box, closing the
+# progress window to cancel a run. Runs under scripts/wine-desktop.sh,
+# which provides the X server (DISPLAY) and the prefix.
 #
 #   wine-desktop.sh BUILD_DIR veltrane_win32_desktop_e2e.sh BUILD_DIR
 set -u
@@ -193,6 +193,46 @@ fi
 finish 1 "error box"
 grep -qF "Run-time error 53: File not found" "$root/err" ||
   fail "the error is not on stderr: $(cat "$root/err")"
+
+# --- Closing the progress window cancels the run ----------------------------
+# A long run: the two songs many times over. The window is closed as a
+# window manager's close button does (WM_DELETE_WINDOW), with the Linux
+# build's sender when there is one, else with Alt+F4.
+{
+  printf '#EXTM3U\r\n'
+  for _ in $(seq 20000); do
+    printf '#EXTINF:185,a\r\na.mp3\r\n#EXTINF:60,b\r\nb.mp3\r\n'
+  done
+} >"$root/Lists/long.m3u"
+echo "old page" >"$root/Lists/long.htm"
+close_window=${VELTRANE_LINUX_BUILD:-}/tests/x11_close_window
+rm -f "$opened"
+start "$W\\Lists\\long.m3u"
+if window=$(wait_window "Veltrane Progress"); then
+  if [ -x "$close_window" ]; then
+    "$close_window" "$window"
+  else
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key alt+F4
+  fi
+  if box=$(wait_window Veltrane); then
+    answer "$box" Return
+  else
+    fail "no error box after closing the progress window; windows: $(windows)"
+  fi
+  finish 1 "closed progress window"
+  grep -qF "Run-time error 18: User interrupt" "$root/err" ||
+    fail "closed progress window: $(cat "$root/err")"
+  [ "$(cat "$root/Lists/long.htm")" = "old page" ] ||
+    fail "closing the progress window changed the old page"
+  ls -A "$root/Lists" | grep -q '^~veltrane-' &&
+    fail "closing the progress window left $(ls -A "$root/Lists")"
+  sleep 1
+  [ -s "$opened" ] && fail "closing the progress window still opened $(cat "$opened")"
+else
+  fail "no progress window for the long run; windows: $(windows)"
+  finish 0 "long run"
+fi
 
 rm -rf "$root"
 echo "veltrane_win32_desktop_e2e: $failures failed"

@@ -64,11 +64,11 @@ rows=$(grep -a '^<tr><td' "$page" | tr -d '\r')
 expected_rows() {  # the rows without their link cells
   cat <<'ROWS'
 <tr><td bgcolor=#E0E0E0>Art &amp; Co</td><td bgcolor=#E0E0E0>Song &lt;A&gt;</td><td bgcolor=#E0E0E0>Alb&quot;um</td><td bgcolor=#E0E0E0>3:05</td><td bgcolor=#E0E0E0>3,376 KB</td><td bgcolor=#E0E0E0>
-<tr><td></td><td></td><td></td><td>1:00</td><td>1,536 KB</td><td>
+<tr><td></td><td>b</td><td></td><td>1:00</td><td>1,536 KB</td><td>
 <tr><td bgcolor=#E0E0E0>Cee</td><td bgcolor=#E0E0E0>Café</td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>66:40</td><td bgcolor=#E0E0E0>2 KB</td><td bgcolor=#E0E0E0>
 <tr><td>Björk</td><td>Joga</td><td>Homogenic</td><td>0:59</td><td>120,563 KB</td><td>
-<tr><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>missing</td><td bgcolor=#E0E0E0>
-<tr><td></td><td></td><td></td><td>2:02</td><td></td><td>
+<tr><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>gone</td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0></td><td bgcolor=#E0E0E0>missing</td><td bgcolor=#E0E0E0>
+<tr><td></td><td>web</td><td></td><td>2:02</td><td></td><td>
 ROWS
 }
 without_links() { sed 's/<a href=.*//; s/http:.*//'; }
@@ -109,6 +109,20 @@ if [ -x "${VELTRANE_LINUX_BUILD:-}/veltrane" ]; then
 else
   echo "note: no Linux build given (VELTRANE_LINUX_BUILD); rows not compared"
 fi
+
+# The user's setting picks the modern page; the command line stays as it
+# is. A value that names no style leaves the classic page, with a warning.
+settings='HKCU\Software\Veltrane'
+"$wine_exec" reg add "$settings" /v Style /d modern /f >/dev/null 2>&1 ||
+  fail "reg add $settings Style"
+run 0 "$veltrane" "$W\\Music\\Lists\\mix.m3u"
+expect_in "$page" '<!DOCTYPE html>'
+expect_in "$page" '<td title="C:\veltrane-e2e\Music\Lists\sub\a.mp3"><a href="file:///C:/veltrane-e2e/Music/Lists/sub/a.mp3"><bdi>sub\a.mp3</bdi></a></td>'
+"$wine_exec" reg add "$settings" /v Style /d Fancy /f >/dev/null 2>&1
+run 0 "$veltrane" "$W\\Music\\Lists\\mix.m3u"
+expect_in "$page" '<tr><th>Totals:</th><th>6 songs</th>'
+expect_in "$root/err" 'is "Fancy", not classic or modern'
+"$wine_exec" reg delete "$settings" /f >/dev/null 2>&1
 
 # The tail is the raw command line: a path with blanks arrives whole,
 # quoted or not.
@@ -188,6 +202,20 @@ expect_in "$root/out" "M3U context item has been added."
 run 0 "$veltrane" /t
 expect_in "$root/out" "M3U context item has been removed."
 "$wine_exec" reg query "$verb" >/dev/null 2>&1 && fail "/t did not remove"
+
+# Toggles at once: each finds and changes the verb in one turn, so none
+# fails and an even number leaves the verb as it was.
+pids=()
+for i in $(seq 1 10); do
+  "$wine_exec" "$veltrane" /t >"$root/t$i.out" 2>"$root/t$i.err" </dev/null &
+  pids+=($!)
+done
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" ||
+    fail "concurrent /t #$((i + 1)): $(tr -d '\r' <"$root/t$((i + 1)).err")"
+done
+"$wine_exec" reg query "$verb" >/dev/null 2>&1 &&
+  fail "ten concurrent /t left the verb"
 
 rm -rf "$root"
 echo "veltrane_win32_e2e: $failures failed"

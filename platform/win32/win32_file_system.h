@@ -14,14 +14,18 @@ class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenForReading(const std::string& path,
                                             FileError* error) override;
-  std::unique_ptr<OutputFile> CreateTemporaryBeside(const std::string& target,
-                                                    std::string* temporary_path,
-                                                    FileError* error) override;
-  bool Replace(const std::string& from, const std::string& to,
-               FileError* error) override;
-  void Remove(const std::string& path) override;
+  // A few threads open the songs ahead (Win32ReadAhead).
+  std::unique_ptr<ReadAhead> StartReadAhead(size_t head_size,
+                                            size_t tail_size) override;
+  // A temporary file beside the target, renamed over it when committed.
+  std::unique_ptr<OutputFile> CreateReplacement(const std::string& target,
+                                                FileError* error) override;
   bool IsSameFile(const std::string& a, const std::string& b) override;
   std::string CurrentFolder() override;
+
+ private:
+  std::unique_ptr<InputFile> OpenOnce(const std::string& path,
+                                      FileError* error);
 };
 
 }  // namespace veltrane

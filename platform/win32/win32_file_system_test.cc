@@ -2,11 +2,16 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/run_time_error.h"
 #include "gtest/gtest.h"
+#include "platform/win32/win32_console_control.h"
 #include "platform/win32/win32_unicode.h"
+#include "platform/read_ahead_for_test.h"
+#include "platform/win32/win32_read_ahead.h"
 
 namespace veltrane {
 namespace {
@@ -156,66 +161,143 @@ TEST_F(Win32FileSystemTest, RefusesWhatIsNoReadableFile) {
   }
 }
 
-TEST_F(Win32FileSystemTest, TemporaryFileReplacesTheTargetWhole) {
+TEST_F(Win32FileSystemTest, ReadAheadGivesEachFileAsOpenForReadingDoes) {
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i)
+    bytes.push_back(static_cast<char>('a' + i % 26));
+  const std::vector<std::string> paths = {
+      Put("long.mp3", bytes),           Put("short.mp3", bytes.substr(3, 10)),
+      Put("empty.mp3", ""),             folder_ + "missing.mp3",
+      folder_ + "none\\song.mp3",        folder_,
+      "NUL",                            Put("exact.mp3", bytes.substr(0, 200)),
+  };
+  // Heads and tails as the tag readers want them, and overlapping in a
+  // small file; the run's default number of threads, and one and none.
+  for (size_t threads : {size_t{0}, size_t{1}, size_t{4}}) {
+    for (size_t head : {size_t{4096}, size_t{100}}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, head " +
+                   std::to_string(head));
+      Win32ReadAhead read_ahead(files_, head, 128, threads);
+      // Several rounds through the slots, as many files ahead as may be.
+      const size_t songs = 3 * ReadAhead::kMaxExpected + 5;
+      size_t expected = 0;
+      for (size_t song = 0; song < songs; ++song) {
+        for (; expected < songs && expected < song + ReadAhead::kMaxExpected;
+             ++expected)
+          read_ahead.Expect(paths[expected % paths.size()]);
+        const std::string& path = paths[song % paths.size()];
+        EXPECT_EQ(DescribeOpen(read_ahead, path), DescribeOpen(files_, path))
+            << path;
+      }
+      // One not expected is opened when asked, and the order goes on.
+      read_ahead.Expect(paths[0]);
+      EXPECT_EQ(DescribeOpen(read_ahead, paths[1]),
+                DescribeOpen(files_, paths[1]));
+      EXPECT_EQ(DescribeOpen(read_ahead, paths[0]),
+                DescribeOpen(files_, paths[0]));
+    }
+  }
+  // Files opened ahead and never taken are closed with the read-ahead.
+  {
+    Win32ReadAhead read_ahead(files_, 4096, 128, 4);
+    for (const std::string& path : paths) read_ahead.Expect(path);
+  }
+  // Only a file no one holds opens without sharing.
+  HANDLE alone = CreateFileA(paths[0].c_str(), GENERIC_READ, 0, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(alone, INVALID_HANDLE_VALUE);
+  CloseHandle(alone);
+}
+
+TEST_F(Win32FileSystemTest, ReplacementTakesTheTargetsPlaceWhenCommitted) {
   std::string target = Put("rock.htm", "old page");
-  std::string temporary;
   FileError error;
-  std::unique_ptr<OutputFile> page =
-      files_.CreateTemporaryBeside(target, &temporary, &error);
+  std::unique_ptr<OutputFile> page = files_.CreateReplacement(target, &error);
   ASSERT_TRUE(page);
-  EXPECT_EQ(temporary.substr(0, folder_.size()), folder_);
-  EXPECT_EQ(temporary.find('\\', folder_.size()), std::string::npos);
 
   // More than the output buffer holds, in line-sized pieces.
   std::string expected;
   for (int line = 0; line < 20000; ++line) {
     std::string text = "<tr><td>" + std::to_string(line) + "</td></tr>\r\n";
-    ASSERT_TRUE(page->Write(text.data(), text.size()));
+    ASSERT_TRUE(page->Write(text.data(), text.size(), &error));
     expected += text;
   }
   EXPECT_EQ(Contents(target), "old page");
-  ASSERT_TRUE(page->Close(&error)) << error.description;
-  ASSERT_TRUE(files_.Replace(temporary, target, &error)) << error.description;
+  EXPECT_EQ(FilesInFolder(), 2) << "the page is written beside its target";
+  ASSERT_TRUE(page->Commit(&error)) << error.description;
   EXPECT_EQ(Contents(target), expected);
   EXPECT_EQ(FilesInFolder(), 1);
 }
 
-TEST_F(Win32FileSystemTest, TemporaryFilesDoNotCollide) {
+TEST_F(Win32FileSystemTest, ReplacementsNotCommittedLeaveNothing) {
   std::string target = folder_ + "rock.htm";
-  std::string first, second;
   FileError error;
-  auto a = files_.CreateTemporaryBeside(target, &first, &error);
-  auto b = files_.CreateTemporaryBeside(target, &second, &error);
+  auto a = files_.CreateReplacement(target, &error);
+  auto b = files_.CreateReplacement(target, &error);
   ASSERT_TRUE(a && b);
-  EXPECT_NE(first, second);
+  ASSERT_TRUE(a->Write("a", 1, &error));
+  EXPECT_EQ(FilesInFolder(), 2);
   a.reset();
   b.reset();
-  files_.Remove(first);
-  files_.Remove(second);
-  files_.Remove(first);  // gone already: no error
   EXPECT_EQ(FilesInFolder(), 0);
 }
 
-TEST_F(Win32FileSystemTest, NoTemporaryFileInAMissingFolder) {
-  std::string temporary;
+TEST_F(Win32FileSystemTest, NoReplacementInAMissingFolder) {
   FileError error;
-  EXPECT_FALSE(files_.CreateTemporaryBeside(folder_ + "gone\\rock.htm",
-                                            &temporary, &error));
+  EXPECT_FALSE(files_.CreateReplacement(folder_ + "gone\\rock.htm", &error));
   EXPECT_EQ(error.number, kErrorPathNotFound);
 }
 
-TEST_F(Win32FileSystemTest, AReadOnlyPageIsNotReplaced) {
+TEST_F(Win32FileSystemTest, AReadOnlyPageIsRefusedBeforeAnythingIsWritten) {
   std::string target = Put("rock.htm", "kept");
   ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
-  std::string temporary;
   FileError error;
-  auto page = files_.CreateTemporaryBeside(target, &temporary, &error);
-  ASSERT_TRUE(page);
-  ASSERT_TRUE(page->Write("new", 3));
-  ASSERT_TRUE(page->Close(&error));
-  EXPECT_FALSE(files_.Replace(temporary, target, &error));
+  EXPECT_FALSE(files_.CreateReplacement(target, &error));
   EXPECT_EQ(error.number, kErrorPermissionDenied);
   EXPECT_EQ(Contents(target), "kept");
+  EXPECT_EQ(FilesInFolder(), 1);
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Ctrl-C and a closed console remove the page being written, which is
+// open, and end the run as a shell reports SIGINT and SIGHUP. The run is a
+// process of its own, which finds the folder by its name.
+TEST(Win32ConsoleControlTest, RemovesThePageBeingWrittenAndEndsTheRun) {
+  char temp[MAX_PATH];
+  ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+  const std::string folder = std::string(temp) + "veltrane-console-control\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  auto files_in_folder = [&folder] {
+    int count = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do ++count;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+  };
+  struct Case {
+    unsigned long event;
+    int status;
+  } cases[] = {{CTRL_C_EVENT, 130}, {CTRL_BREAK_EVENT, 130},
+               {CTRL_CLOSE_EVENT, 129}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          Win32FileSystem files;
+          FileError error;
+          auto page = files.CreateReplacement(folder + "rock.htm", &error);
+          if (!page || !page->Write("<html>", 6, &error) ||
+              files_in_folder() != 1)
+            std::exit(1);
+          HandleConsoleControl(c.event);
+        },
+        testing::ExitedWithCode(c.status), "")
+        << c.event;
+    EXPECT_EQ(files_in_folder(), 0) << c.event;
+  }
+  RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(Win32FileSystemTest, SameFileUnderOtherSpellings) {
@@ -237,7 +319,7 @@ TEST_F(Win32FileSystemTest, SameFileUnderOtherSpellings) {
 }
 
 // Names outside the ANSI code page, and paths past MAX_PATH, through every
-// call: a page written beside its target, renamed over it, read, compared
+// call: a page written beside its target, put in its place, read, compared
 // and removed.
 TEST_F(Win32FileSystemTest, AnyNameAndAnyLength) {
   const std::string long_folder =
@@ -253,15 +335,11 @@ TEST_F(Win32FileSystemTest, AnyNameAndAnyLength) {
   };
   for (const std::string& name : names) {
     const std::string target = folder_ + name;
-    std::string temporary;
     FileError error;
-    std::unique_ptr<OutputFile> page =
-        files_.CreateTemporaryBeside(target, &temporary, &error);
+    std::unique_ptr<OutputFile> page = files_.CreateReplacement(target, &error);
     ASSERT_TRUE(page) << name << ": " << error.description;
-    ASSERT_TRUE(page->Write(name.data(), name.size()));
-    ASSERT_TRUE(page->Close(&error)) << error.description;
-    ASSERT_TRUE(files_.Replace(temporary, target, &error))
-        << name << ": " << error.description;
+    ASSERT_TRUE(page->Write(name.data(), name.size(), &error));
+    ASSERT_TRUE(page->Commit(&error)) << name << ": " << error.description;
     EXPECT_EQ(Contents(target), name);
     EXPECT_TRUE(files_.IsSameFile(target, target)) << name;
   }
@@ -269,7 +347,7 @@ TEST_F(Win32FileSystemTest, AnyNameAndAnyLength) {
   EXPECT_FALSE(files_.IsSameFile(folder_ + names[2], folder_ + names[3]));
   EXPECT_EQ(Contents(folder_ + names[2]), names[2]);
   for (const std::string& name : names) {
-    files_.Remove(folder_ + name);
+    DeleteFileW(WidePath(folder_ + name).c_str());
     EXPECT_EQ(Contents(folder_ + name), "<File not found>") << name;
   }
 }

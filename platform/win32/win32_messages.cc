@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/text_encoding.h"
 #include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
@@ -14,19 +15,21 @@ namespace {
 constexpr wchar_t kTitle[] = L"Veltrane";
 
 // A console shows text in UTF-16 whatever its code page; a file or pipe
-// gets the UTF-8 bytes.
+// gets the UTF-8 bytes. Either way, text from paths cannot reach the
+// console's controls.
 void WriteLine(FILE* stream, const std::string& text) {
+  const std::string line = PrintableLines(text) + "\n";
   std::fflush(stream);
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode = 0;
   if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
-    std::wstring line = WideFromUtf8(text + "\n");
+    std::wstring wide = WideFromUtf8(line);
     DWORD written = 0;
-    WriteConsoleW(handle, line.data(), static_cast<DWORD>(line.size()),
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
                   &written, nullptr);
     return;
   }
-  std::fprintf(stream, "%s\n", text.c_str());
+  std::fputs(line.c_str(), stream);
   std::fflush(stream);
 }
 

@@ -50,9 +50,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam,
     case WM_NCCREATE:
       Remember(window, lparam);
       break;
+    case WM_CLOSE:
+      // Only the user closes the window this way; the program destroys it
+      // outright. The run stops at its next song.
+      if (Win32ProgressWindow* owner = OwnerOf(window)) owner->NoteClosed();
+      break;
     case WM_DESTROY:
-      // Closed by the user during a scan: the scan goes on without a
-      // window and the page is still written and opened.
       if (Win32ProgressWindow* owner = OwnerOf(window)) owner->Forget();
       break;
   }

@@ -1,5 +1,6 @@
 // The progress window: a small fixed top-level window whose child frame
-// clips a solid bar that grows as the playlist is read.
+// clips a solid bar that grows as the playlist is read. Closing it cancels
+// the run.
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_PROGRESS_WINDOW_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_PROGRESS_WINDOW_H_
 
@@ -25,6 +26,9 @@ class Win32ProgressWindow : public ProgressWindow {
   void Yield() override;
   // 0 before Show() and after the user closed the window.
   WindowHandle Handle() const override { return window_; }
+  // True once the user has closed the window; learnt as the window's
+  // events are handled (UpdateProgress, Yield).
+  bool Cancelled() override { return closed_; }
 
   // The bar's drawn width and the frame's inner width, in pixels.
   int bar_width() const { return bar_width_; }
@@ -32,6 +36,7 @@ class Win32ProgressWindow : public ProgressWindow {
 
   // For the window procedures.
   void Forget() { window_ = frame_ = 0; }
+  void NoteClosed() { closed_ = true; }
   void PaintFrame(WindowHandle frame);
 
  private:
@@ -41,6 +46,7 @@ class Win32ProgressWindow : public ProgressWindow {
   WindowHandle frame_ = 0;
   int frame_width_ = 0;
   int bar_width_ = 0;
+  bool closed_ = false;
   unsigned long long last_yield_ = 0;  // GetTickCount64() of the last yield
 };
 

@@ -101,12 +101,15 @@ TEST_F(Win32ProgressWindowTest, BarFollowsTheBytesRead) {
   EXPECT_EQ(window_.bar_width(), 0);
 }
 
-TEST_F(Win32ProgressWindowTest, ClosedByTheUserDuringAScan) {
+TEST_F(Win32ProgressWindowTest, ClosedByTheUserDuringAScanItCancelsTheRun) {
   window_.UpdateProgress(1, 100);
+  window_.Yield();
+  EXPECT_FALSE(window_.Cancelled());
   PostMessageA(AsHwnd(window_.Handle()), WM_CLOSE, 0, 0);
   window_.Yield();
   EXPECT_EQ(window_.Handle(), 0u);
-  // The scan goes on.
+  EXPECT_TRUE(window_.Cancelled());
+  // What the run does until it stops harms nothing.
   window_.UpdateProgress(50, 100);
   window_.Yield();
   window_.ResetBar();

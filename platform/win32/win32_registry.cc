@@ -99,4 +99,21 @@ long Win32Registry::CloseKey(RegistryKey key) {
   return RegCloseKey(ToHandle(key));
 }
 
+void Win32Registry::RunExclusively(const std::function<void()>& body) {
+  HANDLE turn = CreateMutexW(nullptr, FALSE, L"Local\\Veltrane-file-classes");
+  // WAIT_ABANDONED: a run that held it ended; the turn is still handed on.
+  bool held = turn && WaitForSingleObject(turn, INFINITE) != WAIT_FAILED;
+  auto release = [&] {
+    if (held) ReleaseMutex(turn);
+    if (turn) CloseHandle(turn);
+  };
+  try {
+    body();
+  } catch (...) {
+    release();
+    throw;
+  }
+  release();
+}
+
 }  // namespace veltrane

@@ -16,6 +16,9 @@ class Win32Registry : public Registry {
   long SetDefaultValue(RegistryKey key, const std::string& text) override;
   long DeleteKeyTree(const std::string& path) override;
   long CloseKey(RegistryKey key) override;
+  // The registry offers no transaction a program may hold across calls:
+  // runs of this program take turns through a named mutex instead.
+  void RunExclusively(const std::function<void()>& body) override;
 };
 
 }  // namespace veltrane

@@ -45,6 +45,9 @@ class SandboxedWin32Registry : public Registry {
     return registry_.DeleteKeyTree(Below(path));
   }
   long CloseKey(RegistryKey key) override { return registry_.CloseKey(key); }
+  void RunExclusively(const std::function<void()>& body) override {
+    registry_.RunExclusively(body);
+  }
 
  private:
   std::string Below(const std::string& path) const {

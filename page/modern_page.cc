@@ -1,0 +1,535 @@
+#include "page/modern_page.h"
+
+#include "app/entry_path.h"
+#include "app/size_text.h"
+
+namespace veltrane {
+namespace {
+
+// Nothing is loaded from anywhere: the page's own style and script are all
+// it runs.
+constexpr std::string_view kHead =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, "
+    "initial-scale=1\">\n"
+    "<meta name=\"color-scheme\" content=\"light dark\">\n"
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+    "'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; "
+    "worker-src blob:\">\n"
+    "<meta name=\"generator\" content=\"Veltrane 1.0\">\n";
+
+// On screen the table is laid out as a grid of fixed columns, and its rows
+// come in <tbody> blocks of kRowsPerBody that the browser lays out and
+// paints only near the view (content-visibility): a page of 100,000 songs
+// is then quick to show and to re-order, where a real table layout would
+// measure every row each time. The markup stays a table, and printing lays
+// it out as one, repeating the header on each sheet. Rows are shaded by
+// position, with an even number of rows per block, so the shading follows
+// any order the script puts them in.
+constexpr std::string_view kStyle = R"css(<style>
+:root{color-scheme:light dark;--fg:#1d1d1f;--bg:#fff;--muted:#6e6e73;
+--line:#d6d6da;--shade:#f1f1f4;--head:#e6e6eb;--link:#0b57d0;--focus:#0b57d0}
+@media (prefers-color-scheme:dark){:root{--fg:#e6e6e9;--bg:#151517;
+--muted:#9a9aa1;--line:#36363b;--shade:#1f1f23;--head:#2b2b31;--link:#8ab4f8;
+--focus:#8ab4f8}}
+[hidden]{display:none!important}
+body{margin:0 auto;padding:0 1rem 1rem;max-width:120rem;background:var(--bg);
+color:var(--fg);font:15px/1.4 system-ui,"Segoe UI",Roboto,sans-serif}
+h1{font-size:1.35rem;margin:1rem 0 .5rem;overflow-wrap:anywhere}
+a{color:var(--link)}
+#tools{display:flex;flex-wrap:wrap;gap:.5rem 1rem;align-items:center;
+margin:.5rem 0}
+#filter{font:inherit;color:inherit;background:var(--bg);min-width:18rem;
+padding:.3rem .5rem;border:1px solid var(--line);border-radius:4px}
+#status{color:var(--muted)}
+table{display:block;min-width:46rem}
+caption{display:block;text-align:left;color:var(--muted);padding:.25rem 0}
+colgroup{display:none}
+thead,tbody,tfoot{display:block}
+tbody{content-visibility:auto;contain-intrinsic-size:auto 6120px}
+tr{display:grid;grid-template-columns:17% 21% 17% 8rem 8rem minmax(0,1fr)}
+tfoot .note{grid-column:1/-1}
+tbody.past{content-visibility:hidden;contain-intrinsic-size:0}
+col.artist{width:17%}col.title{width:21%}col.album{width:17%}
+col.length,col.size{width:8rem}
+th,td{padding:.3rem .5rem;text-align:left;vertical-align:top;
+overflow-wrap:anywhere}
+thead{position:sticky;top:0;z-index:1;background:var(--head);
+box-shadow:inset 0 -1px var(--line)}
+tbody tr:nth-child(odd){background:var(--shade)}
+tfoot th,tfoot td{border-top:2px solid var(--line);font-weight:600}
+tfoot .note{border-top:0;font-weight:normal;color:var(--muted)}
+td:nth-child(4),td:nth-child(5){white-space:nowrap;
+font-variant-numeric:tabular-nums}
+td:nth-child(4),td:nth-child(5),th:nth-child(4),th:nth-child(5){
+text-align:right}
+td.x::before{content:attr(title)}
+td.u::before{content:"\2014"}
+td.x,td.u,td.m{color:var(--muted);font-style:italic}
+th button{font:inherit;color:inherit;background:none;border:0;margin:0;
+padding:0;width:100%;text-align:inherit;cursor:pointer}
+th button:focus-visible,#filter:focus-visible{outline:2px solid var(--focus);
+outline-offset:2px}
+th[aria-sort=ascending] button::after{content:" \25B2"}
+th[aria-sort=descending] button::after{content:" \25BC"}
+.made{margin:1rem 0 0}
+@media print{
+:root{color-scheme:light;--fg:#000;--bg:#fff;--muted:#444;--line:#888;
+--shade:#ececec;--head:#d8d8d8;--link:#000}
+body{max-width:none;padding:0;font-size:8.5pt}
+#tools{display:none!important}
+table{display:table;width:100%;min-width:0;border-collapse:collapse;
+table-layout:fixed}
+caption{display:table-caption}
+colgroup{display:table-column-group}
+thead{display:table-header-group;position:static}
+tbody{display:table-row-group;content-visibility:visible}
+tbody.past{display:none}
+tfoot{display:table-row-group}
+tr{display:table-row}
+th,td{display:table-cell}
+tr{break-inside:avoid}
+th,td{padding:.15rem .3rem}
+a{text-decoration:none}
+tbody tr:nth-child(odd),thead{-webkit-print-color-adjust:exact;
+print-color-adjust:exact}
+}
+</style>
+)css";
+
+// The script works on the row elements the page was parsed into; it never
+// reads the layout.
+// - Sorting and filtering make a new list of the rows shown and put it into
+//   the <tbody> blocks in order. The blocks on screen and beside them are
+//   filled at once; the others, which the browser neither lays out nor
+//   paints while they are off screen, are filled a few at a time
+//   afterwards, or at once when they come into view. Blocks past the end
+//   of the list are skipped, which keeps what the browser knows of their
+//   rows' layout for when they are needed again.
+// - While the page is idle it reads each row's texts and numbers once,
+//   and a worker ranks each text column's values with the browser's
+//   collator, so that a sort compares numbers only. A sort asked for
+//   before that is done does the rest itself.
+constexpr std::string_view kScript = R"js(<script>
+(() => {
+  "use strict";
+  const table = document.getElementById("songs");
+  const heads = Array.from(table.tHead.rows[0].cells);
+  const bodies = Array.from(table.tBodies);
+  const rows = Array.from(table.querySelectorAll(":scope > tbody > tr"));
+  const count = rows.length;
+  const rowsPerBody = Number(table.dataset.rowsPerBody);
+  const tools = document.getElementById("tools");
+  const filter = document.getElementById("filter");
+  const status = document.getElementById("status");
+  const isNumber = heads.map((head) => head.dataset.type === "number");
+  const collator = () =>
+      new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
+
+  // Each row's values, read while the page is idle: the texts of the text
+  // columns, the numbers of the number columns (NaN when unknown), and all
+  // of its texts folded for the filter. A sort or a filter asked for
+  // before that reads what it needs at once.
+  const values = heads.map((head, column) =>
+      isNumber[column] ? new Float64Array(count) : new Array(count));
+  const folded = new Array(count);
+  let read = 0;
+
+  // Case and accents do not count when filtering.
+  const fold = (text) => (/[^\x00-\x7f]/.test(text)
+      ? text.normalize("NFD").replace(/\p{M}+/gu, "") : text).toLowerCase();
+
+  function readCell(column, i) {
+    const cell = rows[i].cells[column];
+    if (!isNumber[column]) return (values[column][i] = cell.textContent);
+    const value = cell.getAttribute("data-v");
+    values[column][i] = value === null ? NaN : Number(value);
+  }
+  function readUpTo(end) {
+    for (; read < end; ++read) {
+      let all = "";
+      for (let column = 0; column < heads.length; ++column) {
+        const text = readCell(column, read);
+        if (text !== undefined) all += text + "\n";
+      }
+      folded[read] = fold(all);
+    }
+  }
+
+  // The sort keys of a column: numbers, or each text's rank among the
+  // column's texts in the collator's order. NaN for an empty cell.
+  function rankTexts(texts) {
+    const distinct = Array.from(new Set(texts)).sort(collator().compare);
+    const rank = new Map();
+    for (let r = 0; r < distinct.length; ++r) rank.set(distinct[r], r);
+    const key = new Float64Array(texts.length);
+    for (let i = 0; i < texts.length; ++i)
+      key[i] = texts[i] === "" ? NaN : rank.get(texts[i]);
+    return key;
+  }
+  const keys = [];
+  function keysOf(column) {
+    if (!keys[column]) {
+      for (let i = read; i < count; ++i) readCell(column, i);
+      keys[column] = isNumber[column] ? values[column]
+                                      : rankTexts(values[column]);
+    }
+    return keys[column];
+  }
+
+  function rankInWorker() {
+    const source = `const collator = ${collator};
+        const rankTexts = ${rankTexts};
+        onmessage = ({data}) => {
+          const key = rankTexts(data.texts);
+          postMessage({column: data.column, key}, [key.buffer]);
+        };`;
+    try {
+      const worker = new Worker(URL.createObjectURL(
+          new Blob([source], {type: "text/javascript"})));
+      worker.onmessage = ({data}) => {
+        if (!keys[data.column]) keys[data.column] = data.key;
+      };
+      heads.forEach((head, column) => {
+        if (!isNumber[column])
+          worker.postMessage({column, texts: values[column]});
+      });
+    } catch {
+      // Without workers, a sort ranks its column itself.
+    }
+  }
+
+  // The rows shown, in order, and the blocks they are put into.
+  let shown = rows;
+  let blocksShown = bodies.length;
+  let generation = 0;
+  const filledFor = bodies.map(() => 0);
+  const onScreen = new Set();
+  let waiting = [];  // blocks still to fill, the next one last
+
+  function fill(b) {
+    if (filledFor[b] === generation) return;
+    filledFor[b] = generation;
+    const part = shown.slice(b * rowsPerBody, (b + 1) * rowsPerBody);
+    const body = bodies[b];
+    body.replaceChildren(...part);
+    body.className = "";
+    body.hidden = part.length === 0;
+    // A full block keeps the size it last had on screen; a shorter one is
+    // given an estimate of its own until it is shown.
+    body.style.containIntrinsicSize =
+        part.length === rowsPerBody ? "" : part.length * 31 + "px";
+  }
+
+  function show(list) {
+    shown = list;
+    ++generation;
+    const before = blocksShown;
+    blocksShown = Math.max(1, Math.ceil(list.length / rowsPerBody));
+    for (let b = blocksShown; b < before; ++b) bodies[b].className = "past";
+    for (let b = blocksShown; b < bodies.length; ++b) filledFor[b] = generation;
+    waiting = [];
+    const near = (b) => {
+      for (const seen of onScreen) if (Math.abs(b - seen) <= 2) return true;
+      return false;
+    };
+    for (let b = blocksShown - 1; b >= 0; --b) {
+      if (blocksShown <= 10 || near(b)) fill(b);
+      else waiting.push(b);
+    }
+    status.textContent = words.length
+        ? list.length.toLocaleString() + " of " + count.toLocaleString() +
+          " songs"
+        : "";
+    idle();
+  }
+
+  bodies.forEach((body, b) => {
+    body.addEventListener("contentvisibilityautostatechange", (event) => {
+      if (event.skipped) {
+        onScreen.delete(b);
+      } else {
+        onScreen.add(b);
+        if (b < blocksShown) fill(b);
+      }
+    });
+  });
+
+  // A few milliseconds of the waiting work at a time.
+  let idleQueued = false;
+  function idle() {
+    if (idleQueued) return;
+    idleQueued = true;
+    setTimeout(() => {
+      idleQueued = false;
+      const until = performance.now() + 8;
+      while (performance.now() < until) {
+        if (waiting.length) {
+          fill(waiting.pop());
+        } else if (read < count) {
+          readUpTo(Math.min(count, read + 256));
+          if (read === count) rankInWorker();
+        } else {
+          return;
+        }
+      }
+      idle();
+    });
+  }
+
+  let order = null;  // row indexes as sorted; null for the playlist's order
+  let words = [];    // the filter's words, folded
+  let sortColumn = -1;
+  let descending = false;
+
+  function sorted(column, down) {
+    const key = keysOf(column);
+    const indexes = new Uint32Array(count);
+    for (let i = 0; i < count; ++i) indexes[i] = i;
+    return indexes.sort((a, b) => {
+      const x = key[a], y = key[b];
+      if (x !== x) return y !== y ? a - b : 1;
+      if (y !== y) return -1;
+      return (down ? y - x : x - y) || a - b;
+    });
+  }
+
+  function update() {
+    if (!order && !words.length) return show(rows);
+    if (words.length) readUpTo(count);
+    const list = [];
+    for (let j = 0; j < count; ++j) {
+      const i = order ? order[j] : j;
+      if (words.every((word) => folded[i].includes(word))) list.push(rows[i]);
+    }
+    show(list);
+  }
+
+  // Ascending, descending, then the playlist's order again.
+  function sortBy(column) {
+    if (sortColumn !== column) {
+      sortColumn = column;
+      descending = false;
+    } else if (!descending) {
+      descending = true;
+    } else {
+      sortColumn = -1;
+    }
+    order = sortColumn < 0 ? null : sorted(sortColumn, descending);
+    heads.forEach((head, c) => {
+      if (c === sortColumn)
+        head.setAttribute("aria-sort", descending ? "descending" : "ascending");
+      else
+        head.removeAttribute("aria-sort");
+    });
+    update();
+  }
+
+  function applyFilter() {
+    const next = fold(filter.value).split(/\s+/).filter(Boolean);
+    if (next.join(" ") === words.join(" ")) return;
+    words = next;
+    update();
+  }
+
+  heads.forEach((head, column) => {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.append(...head.childNodes);
+    button.addEventListener("click", () => sortBy(column));
+    head.append(button);
+  });
+  let frame = 0;
+  filter.addEventListener("input", () => {
+    if (!frame) {
+      frame = requestAnimationFrame(() => {
+        frame = 0;
+        applyFilter();
+      });
+    }
+  });
+  // The printout shows every row of the list.
+  addEventListener("beforeprint", () => {
+    while (waiting.length) fill(waiting.pop());
+  });
+  tools.hidden = false;
+  addEventListener("load", idle);
+})();
+</script>
+)js";
+
+constexpr std::string_view kColumns =
+    "<colgroup><col class=\"artist\"><col class=\"title\"><col class=\"album\">"
+    "<col class=\"length\"><col class=\"size\"><col class=\"file\">"
+    "</colgroup>\n"
+    "<thead><tr><th scope=\"col\">Artist</th><th scope=\"col\">Title</th>"
+    "<th scope=\"col\">Album</th>"
+    "<th scope=\"col\" data-type=\"number\">Length (m:ss)</th>"
+    "<th scope=\"col\" data-type=\"number\">File Size</th>"
+    "<th scope=\"col\">Filename</th></tr></thead>\n"
+    "<tbody>\n";
+
+// Why a text cell of the row is empty.
+std::string_view EmptyTextReason(const SongRow& row) {
+  switch (row.file_state) {
+    case SongRow::FileState::kMissing:
+      return "file missing";
+    case SongRow::FileState::kNotAFile:
+      return "not a local file";
+    case SongRow::FileState::kRead:
+      break;
+  }
+  return row.text_source == SongRow::TextSource::kFileTags ? "not in the tag"
+                                                           : "no tag";
+}
+
+void AppendCount(int64_t count, std::string_view separator,
+                 std::string_view one, std::string_view many,
+                 std::string* page) {
+  if (count == 0)
+    page->push_back('0');
+  else
+    AppendGroupedThousands(static_cast<uint64_t>(count), separator, page);
+  page->append(count == 1 ? one : many);
+}
+
+}  // namespace
+
+ModernPage::ModernPage(PageOutput& out, std::string thousands_separator)
+    : out_(out),
+      thousands_separator_(std::move(thousands_separator)),
+      escaped_thousands_separator_(HtmlEscape(thousands_separator_)) {}
+
+void ModernPage::WriteHeading(const PageHeading& heading) {
+  playlist_folder_ = heading.playlist_folder;
+  std::string& page = out_.buffer();
+  page.append(kHead);
+  page.append("<title>Playlist summary for ");
+  AppendHtmlEscaped(heading.playlist_name, &page);
+  page.append("</title>\n");
+  page.append(kStyle);
+  page.append("</head>\n<body>\n<h1><a href=\"");
+  AppendHtmlEscaped(heading.playlist_url, &page);
+  page.append("\"><bdi>");
+  AppendHtmlEscaped(heading.playlist_path, &page);
+  page.append("</bdi></a></h1>\n"
+              "<div id=\"tools\" role=\"search\" hidden><label>Filter "
+              "<input type=\"search\" id=\"filter\" autocomplete=\"off\" "
+              "spellcheck=\"false\" placeholder=\"artist, title, album, "
+              "file\"></label> <output id=\"status\" for=\"filter\" "
+              "aria-live=\"polite\"></output></div>\n"
+              "<table id=\"songs\" data-rows-per-body=\"");
+  page.append(std::to_string(kRowsPerBody));
+  page.append("\">\n<caption>Songs of <bdi>");
+  AppendHtmlEscaped(heading.playlist_name, &page);
+  page.append("</bdi></caption>\n");
+  page.append(kColumns);
+  out_.Written();
+}
+
+void ModernPage::AppendTextCell(std::string_view text, const SongRow& row,
+                                std::string* page) const {
+  if (text.empty()) {
+    page->append("<td class=\"x\" title=\"");
+    page->append(EmptyTextReason(row));
+    page->append("\"></td>");
+    return;
+  }
+  page->append("<td><bdi>");
+  AppendHtmlEscaped(text, page);
+  page->append("</bdi></td>");
+}
+
+void ModernPage::AppendFileCell(const SongRow& row, std::string* page) const {
+  std::string_view shown = row.shown;
+  // The path below the playlist's folder; the whole path is the title.
+  if (!playlist_folder_.empty() && shown.size() > playlist_folder_.size() &&
+      shown.starts_with(playlist_folder_)) {
+    shown.remove_prefix(playlist_folder_.size());
+    page->append("<td title=\"");
+    AppendHtmlEscaped(row.shown, page);
+    page->append("\">");
+  } else {
+    page->append("<td>");
+  }
+  if (!row.link.empty()) {
+    page->append("<a href=\"");
+    AppendHtmlEscaped(row.link, page);
+    page->append("\">");
+  }
+  page->append("<bdi>");
+  AppendHtmlEscaped(shown, page);
+  page->append("</bdi>");
+  if (!row.link.empty()) page->append("</a>");
+  page->append("</td>");
+}
+
+void ModernPage::WriteRow(const SongRow& row) {
+  std::string& page = out_.buffer();
+  if (rows_written_ > 0 && rows_written_ % kRowsPerBody == 0)
+    page.append("</tbody>\n<tbody>\n");
+  ++rows_written_;
+  page.append("<tr>");
+  AppendTextCell(row.artist, row, &page);
+  AppendTextCell(row.title, row, &page);
+  AppendTextCell(row.album, row, &page);
+  if (row.seconds) {
+    page.append("<td data-v=\"");
+    page.append(std::to_string(*row.seconds));
+    page.append("\">");
+    AppendSongLengthText(*row.seconds, &page);
+    page.append("</td>");
+  } else {
+    page.append("<td class=\"u\" title=\"length unknown\"></td>");
+  }
+  switch (row.file_state) {
+    case SongRow::FileState::kRead:
+      page.append("<td data-v=\"");
+      page.append(std::to_string(row.size));
+      page.append("\">");
+      AppendKByteAmount(row.size, escaped_thousands_separator_, &page);
+      page.append("</td>");
+      break;
+    case SongRow::FileState::kMissing:
+      page.append("<td class=\"m\" title=\"file missing\">missing</td>");
+      break;
+    case SongRow::FileState::kNotAFile:
+      page.append("<td class=\"u\" title=\"not a local file\"></td>");
+      break;
+  }
+  AppendFileCell(row, &page);
+  page.append("</tr>\n");
+  out_.Written();
+}
+
+void ModernPage::WriteTotals(const PageTotals& totals,
+                             std::string_view time_stamp) {
+  std::string& page = out_.buffer();
+  page.append("</tbody>\n<tfoot>\n<tr><th scope=\"row\">Totals:</th><td>");
+  AppendCount(totals.songs, escaped_thousands_separator_, " song", " songs",
+              &page);
+  page.append("</td><td></td><td>");
+  page.append(TotalTimeText(totals.seconds));
+  page.append("</td><td>");
+  AppendHtmlEscaped(FindMByteAmount(totals.bytes, thousands_separator_),
+                    &page);
+  page.append("</td><td></td></tr>\n");
+  if (totals.unknown_lengths > 0) {
+    page.append("<tr><td class=\"note\" colspan=\"6\">");
+    AppendCount(totals.unknown_lengths, escaped_thousands_separator_,
+                " song of unknown length is", " songs of unknown length are",
+                &page);
+    page.append(" not in the total time.</td></tr>\n");
+  }
+  page.append("</tfoot>\n</table>\n<p class=\"made\"><b>Playlist created at ");
+  AppendHtmlEscaped(time_stamp, &page);
+  page.append(" by Veltrane 1.0</b><br>\n<small>&copy; Veltrane</small></p>\n");
+  page.append(kScript);
+  page.append("</body>\n</html>\n");
+  out_.Flush();
+}
+
+}  // namespace veltrane
