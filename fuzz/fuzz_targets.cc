@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -108,8 +110,31 @@ size_t Count(std::string_view text, char c) {
   return static_cast<size_t>(std::count(text.begin(), text.end(), c));
 }
 
-// One song row: six cells of escaped text, and a link in the last one.
-std::string CheckRow(std::string_view row) {
+// `text` without its <bdi> and </bdi> tags; empty when they do not pair.
+std::optional<std::string> WithoutIsolates(std::string_view text) {
+  std::string rest;
+  int open = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (text.substr(at, 5) == "<bdi>") {
+      if (open++ != 0) return std::nullopt;
+      at += 5;
+    } else if (text.substr(at, 6) == "</bdi>") {
+      if (open-- != 1) return std::nullopt;
+      at += 6;
+    } else {
+      rest.push_back(text[at++]);
+    }
+  }
+  if (open != 0) return std::nullopt;
+  return rest;
+}
+
+// One song row: six cells of escaped text, any of them isolated in <bdi>,
+// and a link in the last one.
+std::string CheckRow(std::string_view isolated_row) {
+  std::optional<std::string> plain = WithoutIsolates(isolated_row);
+  if (!plain) return "unpaired <bdi> in a song row";
+  std::string_view row = *plain;
   if (row.substr(0, 7) != "<tr><td" ||
       row.size() < 10 || row.substr(row.size() - 10) != "</td></tr>")
     return "a song row is not a table row";

@@ -79,21 +79,22 @@ TEST_F(HostileInputTest, ControlBidiAndNulCharactersInEntriesAndTags) {
     const char* name;
     std::string entry;    // the entry line, and the song's name on disk
     std::string artist;   // tag bytes
-    std::string shown;    // the link's visible text after /music/
+    std::string shown;    // the link's visible text
     std::string href;     // the link after file:///music/
     std::string cell;     // the artist cell
   } kCases[] = {
       {"terminal escapes", "\x1B[2J\x1B]0;owned\x07.mp3", "\x1B[31mred",
-       "\xEF\xBF\xBD[2J\xEF\xBF\xBD]0;owned\xEF\xBF\xBD.mp3",
+       "/music/\xEF\xBF\xBD[2J\xEF\xBF\xBD]0;owned\xEF\xBF\xBD.mp3",
        "%1B%5B2J%1B%5D0%3Bowned%07.mp3", "\xEF\xBF\xBD[31mred"},
+      // Isolated, so that the override cannot run on past its cell.
       {"right-to-left override", "song\xE2\x80\xAE" "3pm.exe",
        "\xE2\x80\x8F" "Artist",
-       "song\xE2\x80\xAE" "3pm.exe", "song%E2%80%AE3pm.exe",
-       "\xE2\x80\x8F" "Artist"},
+       "<bdi>/music/song\xE2\x80\xAE" "3pm.exe</bdi>", "song%E2%80%AE3pm.exe",
+       "<bdi>\xE2\x80\x8F" "Artist</bdi>"},
       // A tag's field ends at its first zero byte.
-      {"NUL bytes", "a\0b.mp3"s, "x\0y"s, "a\xEF\xBF\xBD" "b.mp3",
+      {"NUL bytes", "a\0b.mp3"s, "x\0y"s, "/music/a\xEF\xBF\xBD" "b.mp3",
        "a%00b.mp3", "x"},
-      {"tab and DEL", "a\tb\x7F.mp3", "t\tab\x7F", "a\tb\xEF\xBF\xBD.mp3",
+      {"tab and DEL", "a\tb\x7F.mp3", "t\tab\x7F", "/music/a\tb\xEF\xBF\xBD.mp3",
        "a%09b%7F.mp3", "t\tab\xEF\xBF\xBD"},
   };
   for (const auto& c : kCases) {
@@ -104,7 +105,7 @@ TEST_F(HostileInputTest, ControlBidiAndNulCharactersInEntriesAndTags) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].find("<tr><td bgcolor=#E0E0E0>" + c.cell + "</td>"), 0u)
         << rows[0];
-    EXPECT_NE(rows[0].find("<a href=\"file:///music/" + c.href + "\">/music/" +
+    EXPECT_NE(rows[0].find("<a href=\"file:///music/" + c.href + "\">" +
                            c.shown + "</a>"),
               std::string::npos)
         << rows[0];
