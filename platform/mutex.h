@@ -40,6 +40,21 @@ class SCOPED_CAPABILITY MutexLock {
   Mutex* const mutex_;
 };
 
+// Lets go of `mutex`, held by the caller, for its lifetime: for work
+// done between two parts of a locked scope.
+class SCOPED_CAPABILITY MutexUnlock {
+ public:
+  explicit MutexUnlock(Mutex* mutex) RELEASE(mutex) : mutex_(mutex) {
+    mutex_->Unlock();
+  }
+  ~MutexUnlock() ACQUIRE() { mutex_->Lock(); }
+  MutexUnlock(const MutexUnlock&) = delete;
+  MutexUnlock& operator=(const MutexUnlock&) = delete;
+
+ private:
+  Mutex* const mutex_;
+};
+
 // Waits hold the mutex passed in; it is held again on return.
 class CondVar {
  public:
@@ -58,6 +73,7 @@ class CondVar {
     changed_.wait_until(lock, deadline);
     lock.release();
   }
+  void NotifyOne() { changed_.notify_one(); }
   void NotifyAll() { changed_.notify_all(); }
 
  private:

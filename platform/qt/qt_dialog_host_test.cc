@@ -234,7 +234,7 @@ TEST_F(QtDialogHostTest, MissingPathIsRefusedWhenThePathMustExist) {
   AnswerNextDialog([&](QWidget* widget) {
     auto* dialog = static_cast<QFileDialog*>(widget);
     AnswerNextDialog(
-        [&, dialog](QWidget* box) {
+        [&](QWidget* box) {
           warning = static_cast<QMessageBox*>(box)->text();
           Accept(box);
           // The file dialog stays open after the warning.
