@@ -26,33 +26,31 @@ class CAPABILITY("mutex") Mutex {
   std::mutex mutex_;
 };
 
-// Holds `mutex` for its lifetime.
+// Holds `mutex` for its lifetime, but for the stretches between Unlock and
+// Lock.
 class SCOPED_CAPABILITY MutexLock {
  public:
   explicit MutexLock(Mutex* mutex) ACQUIRE(mutex) : mutex_(mutex) {
     mutex_->Lock();
   }
-  ~MutexLock() RELEASE() { mutex_->Unlock(); }
+  ~MutexLock() RELEASE() {
+    if (held_) mutex_->Unlock();
+  }
   MutexLock(const MutexLock&) = delete;
   MutexLock& operator=(const MutexLock&) = delete;
 
- private:
-  Mutex* const mutex_;
-};
-
-// Lets go of `mutex`, held by the caller, for its lifetime: for work
-// done between two parts of a locked scope.
-class SCOPED_CAPABILITY MutexUnlock {
- public:
-  explicit MutexUnlock(Mutex* mutex) RELEASE(mutex) : mutex_(mutex) {
+  void Unlock() RELEASE() {
     mutex_->Unlock();
+    held_ = false;
   }
-  ~MutexUnlock() ACQUIRE() { mutex_->Lock(); }
-  MutexUnlock(const MutexUnlock&) = delete;
-  MutexUnlock& operator=(const MutexUnlock&) = delete;
+  void Lock() ACQUIRE() {
+    mutex_->Lock();
+    held_ = true;
+  }
 
  private:
   Mutex* const mutex_;
+  bool held_ = true;
 };
 
 // Waits hold the mutex passed in; it is held again on return.

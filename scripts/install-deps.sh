@@ -21,15 +21,15 @@ packages=(
 
 # Without dpkg (not a Debian machine) nothing can be checked or installed
 # here: the packages' counterparts are expected to be there already.
-if ! command -v dpkg-query >/dev/null 2>&1; then
-  echo "install-deps: no dpkg-query; skipping the Debian packages check" >&2
-  exit 0
-fi
-
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+if command -v dpkg-query >/dev/null 2>&1; then
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+      grep -q 'install ok installed' || missing+=("$p")
+  done
+else
+  echo "install-deps: no dpkg-query; skipping the Debian packages check" >&2
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo=""

@@ -309,8 +309,8 @@ TEST_P(ReadAheadTest, ThePageIsTheOneOpeningEachSongWhenAskedGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReadAheadTest, testing::ValuesIn(kEngines),
-                         [](const testing::TestParamInfo<Engine>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Engine>& engine) {
+                           return std::string(engine.param.name);
                          });
 
 // In a process of its own: each engine's read of `paths` as the user

@@ -45,17 +45,15 @@ void SpareThread::WaitUntilIdle() {
 }
 
 void SpareThread::Serve() {
+  MutexLock lock(&mutex_);
   for (;;) {
-    std::function<void()> job;
-    {
-      MutexLock lock(&mutex_);
-      while (!ending_ && !(busy_ && job_)) changed_.Wait(mutex_);
-      if (ending_) return;
-      job = std::move(job_);
-      job_ = nullptr;
-    }
+    while (!ending_ && !(busy_ && job_)) changed_.Wait(mutex_);
+    if (ending_) return;
+    std::function<void()> job = std::move(job_);
+    job_ = nullptr;
+    lock.Unlock();
     job();
-    MutexLock lock(&mutex_);
+    lock.Lock();
     busy_ = false;
     changed_.NotifyAll();
   }

@@ -86,14 +86,15 @@ std::unique_ptr<InputFile> Win32ReadAhead::Open(const std::string& path,
   Slot& slot = slots_[taken_ % slots_.size()];
   if (taken_ == expected_ || slot.path != path) {
     // Not what was expected: opened here and now.
-    MutexUnlock unlock(&mutex_);
+    lock.Unlock();
     return files_.OpenForReading(path, error);
   }
   if (slot.state == kExpected) {
     // No thread has come to it: no waiting for one.
     slot.state = kOpening;
-    MutexUnlock unlock(&mutex_);
+    lock.Unlock();
     OpenSlot(slot);
+    lock.Lock();
   } else {
     while (slot.state != kDone) slot_done_.Wait(mutex_);
   }
@@ -140,10 +141,9 @@ void Win32ReadAhead::Help() {
     }
     Slot& slot = slots_[next++ % slots_.size()];
     slot.state = kOpening;
-    {
-      MutexUnlock unlock(&mutex_);
-      OpenSlot(slot);
-    }
+    lock.Unlock();
+    OpenSlot(slot);
+    lock.Lock();
     slot.state = kDone;
     slot_done_.NotifyAll();
   }
