@@ -28,9 +28,9 @@ std::string_view SongFileBytes::Read(uint64_t offset, size_t length) {
   length = static_cast<size_t>(std::min<uint64_t>(
       std::min(length, kMaxRead), size_ - offset));
   if (offset + length <= head_.size())
-    return std::string_view(head_).substr(static_cast<size_t>(offset), length);
+    return std::string_view{head_}.substr(static_cast<size_t>(offset), length);
   if (offset >= tail_start_ && !tail_.empty())
-    return std::string_view(tail_).substr(
+    return std::string_view{tail_}.substr(
         static_cast<size_t>(offset - tail_start_), length);
   std::string& buffer = further_.emplace_back();
   if (!ReadRange(offset, length, &buffer)) return {};

@@ -55,7 +55,7 @@ class DescriptorLimit {
     }
     closedir(listing);
     rlimit lowered = old_;
-    lowered.rlim_cur = static_cast<rlim_t>(highest + 1 + free);
+    lowered.rlim_cur = static_cast<rlim_t>(highest) + 1 + free;
     setrlimit(RLIMIT_NOFILE, &lowered);
     for (int fd; (fd = dup(0)) >= 0;) fillers_.push_back(fd);
     for (int i = 0; i < free && !fillers_.empty(); ++i) {
@@ -321,6 +321,7 @@ int ReadAsAnotherUser(const std::vector<std::string>& paths) {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
   PosixFileSystem files;
   std::vector<std::unique_ptr<SpareThread>> helpers;
+  helpers.reserve(8);
   for (int i = 0; i < 8; ++i)
     helpers.push_back(std::make_unique<SpareThread>());
   int failures = 0;

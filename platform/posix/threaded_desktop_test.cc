@@ -153,7 +153,7 @@ class ThreadedDesktopTest : public testing::Test {
       return std::make_unique<FakeSession>(log_);
     };
   }
-  static ThreadedDesktop::Starter FailingStarter(std::string problem) {
+  static ThreadedDesktop::Starter FailingStarter(const std::string& problem) {
     return [problem](std::string* out) -> std::unique_ptr<DesktopSession> {
       *out = problem;
       return nullptr;

@@ -30,7 +30,8 @@ void AnswerNextDialog(std::function<void(QWidget*)> answer,
                       QWidget* after = nullptr) {
   auto* timer = new QTimer;
   timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer, after] {
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, answer = std::move(answer), after] {
     QWidget* dialog = QApplication::activeModalWidget();
     if (dialog == nullptr || dialog == after) return;
     timer->stop();
