@@ -43,8 +43,10 @@ tidy_files "$(grep '_test\.cc$' <<<"$linux_sources")" \
 
 # The C++ header folders of the cross compiler, which clang does not find
 # by itself.
+# The gcc options that clang does not know are no finding.
 windows_args=(-p "$windows_build" --extra-arg-before=--target=x86_64-w64-mingw32
-              --extra-arg=-nostdinc++ --extra-arg=-Wthread-safety)
+              --extra-arg=-nostdinc++ --extra-arg=-Wthread-safety
+              --extra-arg=-Wno-unknown-warning-option)
 while read -r folder; do
   windows_args+=("--extra-arg=-isystem$folder")
 done < <(echo | "$mingw_cxx" -x c++ -E -v - 2>&1 |

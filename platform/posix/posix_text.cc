@@ -39,8 +39,6 @@ std::string LocaleTextToUtf8(std::string_view text, const std::string& codeset) 
   if (IsAscii(text) || codeset.empty() || codeset == "UTF-8")
     return Utf8OrWindows1252ToUtf8(text);
   iconv_t converter = iconv_open("UTF-8", codeset.c_str());
-  // iconv_open's failure value, as its manual gives it.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (converter == reinterpret_cast<iconv_t>(-1))
     return Utf8OrWindows1252ToUtf8(text);
   // A character takes at most four bytes in UTF-8 and at least one in any
