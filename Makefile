@@ -2,8 +2,10 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
-# Compiler warnings are errors in every build made here, as in CI; a newer
-# compiler than Debian's may warn of more: `make WERROR=OFF` then.
+# Compiler warnings are errors in the program's build and in every build
+# `make test` makes, as in CI; a newer compiler than Debian's may warn of
+# more: `make WERROR=OFF` then. The fuzzing and benchmark builds keep them
+# warnings.
 WERROR ?= ON
 WERROR_FLAG = -DVELTRANE_WERROR=$(WERROR)
 
