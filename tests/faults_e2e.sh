@@ -82,9 +82,13 @@ for signal in INT TERM HUP PIPE KILL; do
     wait $pid
     continue
   fi
-  sleep 0.1
+  # Held still while the signal comes, so that a run that is quick to end
+  # cannot end first.
+  kill -s STOP $pid
   kill -s "$signal" $pid
-  wait $pid
+  kill -s CONT $pid 2>/dev/null
+  # Its end, not its stop.
+  wait -f $pid
   status=$?
   [ $status -eq $((128 + $(signal_number "$signal"))) ] ||
     fail "SIG$signal: exit $status"
