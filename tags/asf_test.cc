@@ -12,6 +12,12 @@ namespace {
 
 using namespace std::string_literals;
 
+// The reader as the dispatcher calls it: through a window on the song.
+SongTags ReadAsf(SongBytes& song) {
+  SongWindow file(song);
+  return ReadAsfTags(file);
+}
+
 const std::string kHeaderGuid =
     "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"s;
 const std::string kFilePropertiesGuid =
@@ -190,7 +196,7 @@ TEST(AsfTest, ReadsTheDescriptionsAndTheLength) {
   for (const AsfCase& c : kCases) {
     SCOPED_TRACE(c.name);
     TestSongBytes song(c.file);
-    SongTags tags = ReadAsfTags(song);
+    SongTags tags = ReadAsf(song);
     EXPECT_EQ(tags.artist, c.artist);
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.album, c.album);
@@ -204,7 +210,7 @@ TEST(AsfTest, StepsOverPicturesWithoutReadingThem) {
       {ExtendedContentDescription({picture, picture, picture,
                                    StringAttribute(u"WM/AlbumTitle", u"L")}),
        kDescription}));
-  SongTags tags = ReadAsfTags(song);
+  SongTags tags = ReadAsf(song);
   EXPECT_EQ(tags.album, "L");
   EXPECT_EQ(tags.title, "T");
   EXPECT_LT(song.BytesFetched(), 6 * 4096u);
@@ -216,7 +222,7 @@ TEST(AsfTest, UsualSongNeedsOnlyTheHead) {
            Object(kStreamPropertiesGuid, std::string(1000, 's')), kDescription,
            kAlbum});
   TestSongBytes song(10'000'000, {{0, head}});
-  EXPECT_EQ(ReadAsfTags(song).album, "L");
+  EXPECT_EQ(ReadAsf(song).album, "L");
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
 }
 
@@ -225,7 +231,7 @@ TEST(AsfTest, EndsAWalkThroughEmptyObjects) {
                                          Object(kStreamPropertiesGuid, ""));
   empty_objects.push_back(kDescription);
   TestSongBytes song(Wma(empty_objects));
-  EXPECT_EQ(ReadAsfTags(song).title, "");
+  EXPECT_EQ(ReadAsf(song).title, "");
   EXPECT_LT(song.BytesFetched(), 200'000u);
 }
 

@@ -9,6 +9,12 @@
 namespace veltrane {
 namespace {
 
+// The reader as the dispatcher calls it: through a window on the song.
+SongTags ReadFlac(SongBytes& song, uint64_t start) {
+  SongWindow file(song);
+  return ReadFlacTags(file, start);
+}
+
 constexpr int kStreamInfo = 0;
 constexpr int kPadding = 1;
 constexpr int kVorbisComment = 4;
@@ -73,7 +79,7 @@ TEST(FlacTest, ReadsTheCommentAndTheLength) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TestSongBytes song(c.file);
-    SongTags tags = ReadFlacTags(song, 0);
+    SongTags tags = ReadFlac(song, 0);
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.seconds, c.seconds);
     if (!c.title.empty()) {
@@ -86,11 +92,11 @@ TEST(FlacTest, ReadsTheCommentAndTheLength) {
 TEST(FlacTest, ReadsAStreamAfterAnotherTag) {
   const std::string id3 = "ID3\x04" + std::string(6000, '\0');
   TestSongBytes song(id3 + Flac({kStreamInfo44k, kComment}));
-  SongTags tags = ReadFlacTags(song, id3.size());
+  SongTags tags = ReadFlac(song, id3.size());
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 150.0);
-  EXPECT_EQ(ReadFlacTags(song, 0).title, "");
-  EXPECT_EQ(ReadFlacTags(song, ~uint64_t{0}).title, "");
+  EXPECT_EQ(ReadFlac(song, 0).title, "");
+  EXPECT_EQ(ReadFlac(song, ~uint64_t{0}).title, "");
 }
 
 TEST(FlacTest, UsualSongNeedsOnlyTheHead) {
@@ -98,7 +104,7 @@ TEST(FlacTest, UsualSongNeedsOnlyTheHead) {
       Flac({kStreamInfo44k, Block(3, std::string(600, 's')), kComment,
             Block(kPadding, std::string(8192, '\0'), true)}) +
       std::string(5'000'000, '\xFF'));
-  EXPECT_EQ(ReadFlacTags(song, 0).title, "T");
+  EXPECT_EQ(ReadFlac(song, 0).title, "T");
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
 }
 
@@ -106,7 +112,7 @@ TEST(FlacTest, StepsOverPicturesWithoutReadingThem) {
   const std::string picture = Block(kPicture, std::string(2'000'000, 'p'));
   TestSongBytes song(Flac({kStreamInfo44k, picture, picture, kComment}) +
                      std::string(5'000'000, '\xFF'));
-  EXPECT_EQ(ReadFlacTags(song, 0).title, "T");
+  EXPECT_EQ(ReadFlac(song, 0).title, "T");
   EXPECT_LE(song.reads().size(), 3u);
   EXPECT_LE(song.BytesFetched(), 3 * 4096u);
 }
@@ -117,7 +123,7 @@ TEST(FlacTest, EndsAWalkThroughEmptyBlocks) {
   std::string empty_blocks;
   for (int i = 0; i < 100000; ++i) empty_blocks += Block(kPadding, "");
   TestSongBytes song("fLaC" + kStreamInfo44k + empty_blocks + kComment);
-  SongTags tags = ReadFlacTags(song, 0);
+  SongTags tags = ReadFlac(song, 0);
   EXPECT_EQ(tags.title, "");
   EXPECT_EQ(tags.seconds, 150.0);
   EXPECT_LE(song.BytesFetched(), 8 * 4096u);

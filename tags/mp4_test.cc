@@ -12,6 +12,12 @@ namespace {
 
 using namespace std::string_literals;
 
+// The reader as the dispatcher calls it: through a window on the song.
+SongTags ReadMp4(SongBytes& song) {
+  SongWindow file(song);
+  return ReadMp4Tags(file);
+}
+
 std::string Atom(std::string_view type, const std::string& body) {
   return BigEndian(8 + body.size(), 4) + std::string(type) + body;
 }
@@ -171,7 +177,7 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
   for (const Mp4Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TestSongBytes song(c.file);
-    SongTags tags = ReadMp4Tags(song);
+    SongTags tags = ReadMp4(song);
     EXPECT_EQ(tags.artist, c.artist);
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.seconds, c.seconds);
@@ -186,7 +192,7 @@ TEST(Mp4Test, FindsTheMovieAfterGigabytesOfMediaData) {
   const uint64_t movie_at = kFileType.size() + media_size;
   TestSongBytes song(movie_at + movie.size(),
                      {{0, kFileType + media_header}, {movie_at, movie}});
-  SongTags tags = ReadMp4Tags(song);
+  SongTags tags = ReadMp4(song);
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 185.5);
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
@@ -199,7 +205,7 @@ TEST(Mp4Test, UsualSongNeedsOnlyTheHead) {
             Atom("free", std::string(1500, '\0')) + UserData(kItems)) +
       BigEndian(5'000'008, 4) + "mdat";
   TestSongBytes song(head.size() + 5'000'000, {{0, head}});
-  EXPECT_EQ(ReadMp4Tags(song).title, "T");
+  EXPECT_EQ(ReadMp4(song).title, "T");
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
 }
 
@@ -207,7 +213,7 @@ TEST(Mp4Test, StepsOverCoverArtWithoutReadingIt) {
   const std::string cover = Atom("covr", Data(13, std::string(3'000'000, 'c')));
   TestSongBytes song(
       M4a(Movie(kMovieHeader + UserData(cover + kItems + cover))));
-  EXPECT_EQ(ReadMp4Tags(song).album, "L");
+  EXPECT_EQ(ReadMp4(song).album, "L");
   EXPECT_LT(song.BytesFetched(), 5 * 4096u);
 }
 
@@ -215,7 +221,7 @@ TEST(Mp4Test, EndsAWalkThroughEmptyAtoms) {
   std::string empty_atoms;
   for (int i = 0; i < 100000; ++i) empty_atoms += Atom("free", "");
   TestSongBytes song(kFileType + empty_atoms + Movie(UserData(kItems)));
-  EXPECT_EQ(ReadMp4Tags(song).title, "");
+  EXPECT_EQ(ReadMp4(song).title, "");
   EXPECT_LT(song.BytesFetched(), 100'000u);
 }
 

@@ -12,6 +12,12 @@ namespace {
 
 using namespace std::string_literals;
 
+// The reader as the dispatcher calls it: through a window on the song.
+SongTags ReadOgg(SongBytes& song, uint64_t start) {
+  SongWindow file(song);
+  return ReadOggTags(file, start);
+}
+
 constexpr uint8_t kContinued = 0x01;
 constexpr uint8_t kFirstPage = 0x02;
 constexpr uint8_t kLastPage = 0x04;
@@ -154,7 +160,7 @@ TEST(OggTest, ReadsEachCodecsCommentsAndLength) {
   for (const OggCase& c : kCases) {
     SCOPED_TRACE(c.name);
     TestSongBytes song(c.file);
-    SongTags tags = ReadOggTags(song, 0);
+    SongTags tags = ReadOgg(song, 0);
     EXPECT_EQ(tags.artist, "A");
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.album, "L");
@@ -173,7 +179,7 @@ TEST(OggTest, ReassemblesACommentPacketSpanningPages) {
       Pages(serial, {"audio"}, 8000 * 3, 4096, kLastPage);
   ASSERT_GT(file.size(), 10 * 27u);
   TestSongBytes song(file);
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.artist, std::string(600, 'a'));
   EXPECT_EQ(tags.title, std::string(300, 't'));
   EXPECT_EQ(tags.album, "L");
@@ -187,7 +193,7 @@ TEST(OggTest, StepsOverAPictureWithoutReadingIt) {
                            Pages(1, {"OpusTags" + block}, 0, kLargestPage) +
                            Pages(1, {"audio"}, 48000, 4096, kLastPage);
   TestSongBytes song(file);
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 1.0);
   EXPECT_LT(song.BytesFetched(), file.size() / 8);
@@ -215,7 +221,7 @@ TEST(OggTest, FindsTheAudioAmongOtherStreams) {
   while (file.size() < 400'000)
     file += Pages(other, {std::string(4000, 'o')}, 999);
   TestSongBytes song(file);
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.artist, "A");
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 4.0);
@@ -261,7 +267,7 @@ TEST(OggTest, ReadsWhatADamagedStreamHolds) {
   for (const OggCase& c : kCases) {
     SCOPED_TRACE(c.name);
     TestSongBytes song(c.file);
-    SongTags tags = ReadOggTags(song, 0);
+    SongTags tags = ReadOgg(song, 0);
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.seconds, c.seconds);
   }
@@ -270,7 +276,7 @@ TEST(OggTest, ReadsWhatADamagedStreamHolds) {
 TEST(OggTest, ReadsAStreamAfterAnotherTag) {
   const std::string id3 = "ID3\x04" + std::string(5000, '\0');
   TestSongBytes song(id3 + Stream(OpusHead(0), {"OpusTags" + kFields}, 48000));
-  SongTags tags = ReadOggTags(song, id3.size());
+  SongTags tags = ReadOgg(song, id3.size());
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 1.0);
 }
@@ -286,7 +292,7 @@ TEST(OggTest, UsualSongNeedsOnlyTheHeadAndTheTail) {
       Pages(5, {std::string(3500, 'z')}, 44100 * 240, 4096, kLastPage);
   const uint64_t size = 6'000'000;
   TestSongBytes song(size, {{0, head}, {size - last.size(), last}});
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 240.0);
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
@@ -301,7 +307,7 @@ TEST(OggTest, EndsAWalkThroughEmptyPages) {
   TestSongBytes song(
       Pages(1, {VorbisIdentification(1000)}, 0, 4096, kFirstPage) +
       empty_pages + Pages(1, {VorbisCommentPacket(kFields)}, 0));
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.title, "");
   EXPECT_LT(song.BytesFetched(), 1'500'000u);
 }
