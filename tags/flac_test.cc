@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tags/container_fixtures_for_test.h"
+#include "tags/tag_fixtures_for_test.h"
 
 namespace veltrane {
 namespace {
@@ -23,7 +23,7 @@ constexpr int kPicture = 6;
 // A metadata block: the last-block flag and type, a 24-bit length, the body.
 std::string Block(int type, const std::string& body, bool last = false) {
   return std::string(1, static_cast<char>((last ? 0x80 : 0) | type)) +
-         BigEndian(body.size(), 3) + body;
+         BigEndianBytes(body.size(), 3) + body;
 }
 
 std::string Flac(const std::vector<std::string>& blocks) {
@@ -33,7 +33,7 @@ std::string Flac(const std::vector<std::string>& blocks) {
 }
 
 const std::string kStreamInfo44k =
-    Block(kStreamInfo, FlacStreamInfo(44100, 44100 * 150));
+    Block(kStreamInfo, FlacStreamInfoBytes(44100, 44100 * 150));
 const std::string kComment =
     Block(kVorbisComment, VorbisComment({"ARTIST=A", "TITLE=T", "ALBUM=L"}));
 
@@ -54,20 +54,22 @@ TEST(FlacTest, ReadsTheCommentAndTheLength) {
       {"comment before STREAMINFO", Flac({kComment, kStreamInfo44k}), "T",
        150.0},
       {"fractional length",
-       Flac({Block(kStreamInfo, FlacStreamInfo(48000, 12000)), kComment}), "T",
-       0.25},
+       Flac({Block(kStreamInfo, FlacStreamInfoBytes(48000, 12000)), kComment}),
+       "T", 0.25},
       {"unknown total samples",
-       Flac({Block(kStreamInfo, FlacStreamInfo(44100, 0)), kComment}), "T",
+       Flac({Block(kStreamInfo, FlacStreamInfoBytes(44100, 0)), kComment}), "T",
        std::nullopt},
-      {"rate 0", Flac({Block(kStreamInfo, FlacStreamInfo(0, 1000)), kComment}),
-       "T", std::nullopt},
+      {"rate 0",
+       Flac({Block(kStreamInfo, FlacStreamInfoBytes(0, 1000)), kComment}), "T",
+       std::nullopt},
       {"STREAMINFO too short",
-       Flac({Block(kStreamInfo, FlacStreamInfo(44100, 441).substr(0, 33)),
+       Flac({Block(kStreamInfo, FlacStreamInfoBytes(44100, 441).substr(0, 33)),
              kComment}),
        "T", std::nullopt},
       {"no comment", Flac({kStreamInfo44k}), "", 150.0},
       {"comment after the last block",
-       Flac({Block(kStreamInfo, FlacStreamInfo(44100, 441), true), kComment}),
+       Flac({Block(kStreamInfo, FlacStreamInfoBytes(44100, 441), true),
+             kComment}),
        "", 0.01},
       {"comment cut off by the end of the file",
        ("fLaC" + kStreamInfo44k + kComment).substr(0, 42 + 30), "", 150.0},

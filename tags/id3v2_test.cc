@@ -393,7 +393,7 @@ TEST(Id3v2Test, ReadsTextFramesPastALargePicture) {
     if (unsynchronised) body = Unsynchronised(body);
     const std::string file = Id3v2TagBytes(3, body, unsynchronised ? 0x80 : 0) +
                              std::string(100000, 'x');
-    RecordingSongBytes bytes(file);
+    TestSongBytes bytes(file);
     SongWindow window(bytes);
     std::optional<Id3v2Tag> tag = ReadId3v2Tag(window, 0, file.size());
     ASSERT_TRUE(tag);
@@ -404,9 +404,9 @@ TEST(Id3v2Test, ReadsTextFramesPastALargePicture) {
     // Unsynchronisation hides where frames end, so the picture is read
     // through; otherwise it is passed over.
     if (unsynchronised)
-      EXPECT_LT(bytes.BytesAskedFor(), 2 * body.size());
+      EXPECT_LT(bytes.BytesFetched(), 2 * body.size());
     else
-      EXPECT_LE(bytes.BytesAskedFor(), 4096u + 4096u);
+      EXPECT_LE(bytes.BytesFetched(), 4096u + 4096u);
   }
 }
 

@@ -168,10 +168,10 @@ TEST(MpegAudioTest, LooksForTheFirstFrameOnlyAsFarAsAsked) {
 TEST(MpegAudioTest, BoundsTheReadsFalseSyncsCost) {
   std::string junk;
   while (junk.size() < 200000) junk += "\xFF\xFB\x90\x00\x01\x01\x01\x01"s;
-  RecordingSongBytes bytes(junk);
+  TestSongBytes bytes(junk);
   SongWindow window(bytes);
   EXPECT_FALSE(MpegAudioSeconds(window, 0, junk.size(), 65536));
-  EXPECT_LT(bytes.reads.size(), 2u + 40u);
+  EXPECT_LT(bytes.reads().size(), 2u + 40u);
 }
 
 }  // namespace

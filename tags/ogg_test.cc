@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tags/container_fixtures_for_test.h"
+#include "tags/tag_fixtures_for_test.h"
 
 namespace veltrane {
 namespace {
@@ -64,9 +64,9 @@ std::string Pages(uint32_t serial, const std::vector<std::string>& packets,
     if (!segments[first].starts_packet) flags |= kContinued;
     pages += "OggS" + std::string(1, '\0') +
              std::string(1, static_cast<char>(flags)) +
-             LittleEndian(packet_ends ? granule : kNoGranule, 8) +
-             LittleEndian(serial, 4) + LittleEndian(sequence, 4) +
-             LittleEndian(0, 4) +
+             LittleEndianBytes(packet_ends ? granule : kNoGranule, 8) +
+             LittleEndianBytes(serial, 4) + LittleEndianBytes(sequence, 4) +
+             LittleEndianBytes(0, 4) +
              std::string(1, static_cast<char>(lacing.size())) + lacing + body;
     first = next;
   }
@@ -89,31 +89,32 @@ std::vector<std::string> SplitPages(const std::string& stream) {
 }
 
 std::string VorbisIdentification(uint32_t rate) {
-  return "\x01vorbis" + LittleEndian(0, 4) + "\x02" + LittleEndian(rate, 4) +
-         LittleEndian(0, 12) + "\xB8\x01";
+  return "\x01vorbis" + LittleEndianBytes(0, 4) + "\x02" +
+         LittleEndianBytes(rate, 4) + LittleEndianBytes(0, 12) + "\xB8\x01";
 }
 std::string VorbisCommentPacket(const std::string& block) {
   return "\x03vorbis" + block + "\x01";
 }
 std::string OpusHead(uint16_t pre_skip) {
-  return "OpusHead\x01\x02" + LittleEndian(pre_skip, 2) +
-         LittleEndian(44100, 4) + LittleEndian(0, 3);
+  return "OpusHead\x01\x02" + LittleEndianBytes(pre_skip, 2) +
+         LittleEndianBytes(44100, 4) + LittleEndianBytes(0, 3);
 }
 std::string SpeexHeader(uint32_t rate) {
   std::string version = "1.2";
   version.resize(20, '\0');
-  return "Speex   " + version + LittleEndian(1, 4) + LittleEndian(80, 4) +
-         LittleEndian(rate, 4) + LittleEndian(0, 40);
+  return "Speex   " + version + LittleEndianBytes(1, 4) +
+         LittleEndianBytes(80, 4) + LittleEndianBytes(rate, 4) +
+         LittleEndianBytes(0, 40);
 }
 std::string OggFlacHead(uint32_t rate, uint16_t header_packets) {
   return "\x7F"
          "FLAC\x01" +
-         std::string(1, '\0') + BigEndian(header_packets, 2) + "fLaC" +
-         "\x00\x00\x00\x22"s + FlacStreamInfo(rate, 0);
+         std::string(1, '\0') + BigEndianBytes(header_packets, 2) + "fLaC" +
+         "\x00\x00\x00\x22"s + FlacStreamInfoBytes(rate, 0);
 }
 std::string FlacBlockPacket(int type, const std::string& body) {
-  return std::string(1, static_cast<char>(type)) + BigEndian(body.size(), 3) +
-         body;
+  return std::string(1, static_cast<char>(type)) +
+         BigEndianBytes(body.size(), 3) + body;
 }
 
 const std::string kFields = VorbisComment({"ARTIST=A", "TITLE=T", "ALBUM=L"});
@@ -302,8 +303,9 @@ TEST(OggTest, UsualSongNeedsOnlyTheHeadAndTheTail) {
 TEST(OggTest, EndsAWalkThroughEmptyPages) {
   std::string empty_pages;
   for (int i = 0; i < 100000; ++i)
-    empty_pages += "OggS" + std::string(2, '\0') + LittleEndian(kNoGranule, 8) +
-                   LittleEndian(1, 4) + std::string(9, '\0');
+    empty_pages += "OggS" + std::string(2, '\0') +
+                   LittleEndianBytes(kNoGranule, 8) + LittleEndianBytes(1, 4) +
+                   std::string(9, '\0');
   TestSongBytes song(
       Pages(1, {VorbisIdentification(1000)}, 0, 4096, kFirstPage) +
       empty_pages + Pages(1, {VorbisCommentPacket(kFields)}, 0));

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tags/container_fixtures_for_test.h"
 #include "tags/song_tag_reader.h"
+#include "tags/tag_fixtures_for_test.h"
 
 namespace veltrane {
 namespace {
