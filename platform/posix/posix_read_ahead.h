@@ -30,10 +30,11 @@ namespace veltrane {
 class PosixReadAhead : public ReadAhead {
  public:
   // Reads the first `head_size` (at most kMaxReadHead) and the last
-  // `tail_size` (at most kMaxReadTail) bytes of each file; a file smaller
-  // than both together is read whole as its head. Each of `helpers` that is
-  // free runs the helpers' work; with none free the caller opens every file
-  // itself.
+  // `tail_size` (at most kMaxReadTail) bytes of each file; a file no larger
+  // than both together is read whole, in one read, as its head. Each of
+  // `helpers` that is free runs the helpers' work; with none free the
+  // caller opens every file itself. A file handed over holds its bytes in
+  // the read-ahead's slot, which is filled again only once it is closed.
   PosixReadAhead(size_t head_size, size_t tail_size,
                  std::span<SpareThread* const> helpers);
   ~PosixReadAhead() override;
@@ -44,8 +45,9 @@ class PosixReadAhead : public ReadAhead {
 
  protected:
   // A slot goes kEmpty -> kExpected (the caller names a file) -> kOpening
-  // (one thread claims it) -> kDone -> kEmpty (the caller takes it).
-  enum SlotState : int { kEmpty, kExpected, kOpening, kDone };
+  // (one thread claims it) -> kDone -> kEmpty (the caller takes it), by way
+  // of kHeld while the file it hands over is open.
+  enum SlotState : int { kEmpty, kExpected, kOpening, kDone, kHeld };
   struct Slot {
     std::atomic<int> state{kEmpty};
     std::string path;
@@ -54,9 +56,13 @@ class PosixReadAhead : public ReadAhead {
     uint64_t size = 0;
     size_t head_length = 0;
     size_t tail_length = 0;
-    char head[kMaxReadHead];
-    char tail[kMaxReadTail];
+    // The head from the start, the tail from kMaxReadHead on; a file read
+    // whole fills both places with its head.
+    char bytes[kMaxReadHead + kMaxReadTail];
     FileError error;
+
+    char* head() { return bytes; }
+    char* tail() { return bytes + kMaxReadHead; }
   };
   static constexpr uint32_t kSlots = ReadAhead::kMaxExpected;
 
@@ -83,8 +89,7 @@ class PosixReadAhead : public ReadAhead {
   // Opens the slot's file and reads its head and tail with system calls.
   void OpenSlot(Slot& slot) const;
   // How many bytes of a file of `size` bytes go to the head and to the
-  // tail: a file that both would cover together is read in one go as far
-  // as the head holds it.
+  // tail: a file that both would cover together is all head.
   size_t HeadLength(uint64_t size) const;
   size_t TailLength(uint64_t size) const;
 
@@ -101,6 +106,9 @@ class PosixReadAhead : public ReadAhead {
   // Ends the helpers and gives back the descriptors of the files opened
   // ahead of the song being taken; those are opened again when asked for.
   void StopReadingAhead();
+
+  // A file handed over with the bytes read ahead, left in its slot.
+  class HeldFile;
 
   const size_t head_size_;
   const size_t tail_size_;
