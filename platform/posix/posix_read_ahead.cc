@@ -68,12 +68,26 @@ void PosixReadAhead::Expect(const std::string& path) {
   slot.path.assign(path);
   slot.state.store(kExpected, std::memory_order_release);
   expected_.store(expected + 1, std::memory_order_release);
+  expected_since_open_ = true;
+  // A helper woken costs a system call on either side: they are woken for
+  // a few songs at a time, and the caller opens those no helper came to.
+  if (expected + 1 - told_ >= kWakeBatch) WakeHelpers();
+}
+
+void PosixReadAhead::WakeHelpers() {
+  told_ = expected_.load(std::memory_order_relaxed);
   wake_.fetch_add(1, std::memory_order_release);
   wake_.notify_one();
 }
 
 std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
                                                 FileError* error) {
+  // Nothing expected since the last file was taken: the last songs of a
+  // run, fewer than a batch, are the helpers' too.
+  if (!expected_since_open_ &&
+      told_ != expected_.load(std::memory_order_relaxed))
+    WakeHelpers();
+  expected_since_open_ = false;
   uint32_t taken = taken_.load(std::memory_order_relaxed);
   Slot& slot = slots_[taken % kSlots];
   if (taken == expected_.load(std::memory_order_relaxed) || slot.path != path) {
@@ -85,9 +99,8 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
       fd = OpenRegularFile(path, &size, error);
     }
     return fd < 0 ? nullptr
-                  : std::make_unique<PosixInputFile>(fd, size,
-                                                     std::string_view(),
-                                                     std::string_view());
+                  : std::make_unique<PosixInputFile>(
+                        fd, size, std::string_view(), std::string_view());
   }
   if (Claim(slot)) {
     OpenSlot(slot);  // no helper has come to it: no waiting for one

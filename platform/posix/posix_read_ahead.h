@@ -98,7 +98,7 @@ class PosixReadAhead : public ReadAhead {
   // slots_[number % kSlots].
   std::atomic<uint32_t> expected_{0};  // the next to fill
   std::atomic<uint32_t> taken_{0};     // the next to take
-  // Changed by the caller whenever the helpers may have work, or must stop.
+  // Changed by the caller when it wakes the helpers for work, or to stop.
   std::atomic<uint32_t> wake_{0};
   std::atomic<bool> stopping_{false};
 
@@ -106,6 +106,8 @@ class PosixReadAhead : public ReadAhead {
   // Ends the helpers and gives back the descriptors of the files opened
   // ahead of the song being taken; those are opened again when asked for.
   void StopReadingAhead();
+  // Tells the helpers of the songs expected so far.
+  void WakeHelpers();
 
   // A file handed over with the bytes read ahead, left in its slot.
   class HeldFile;
@@ -114,6 +116,12 @@ class PosixReadAhead : public ReadAhead {
   const size_t tail_size_;
   std::vector<SpareThread*> helpers_;  // those working for this one
   bool reading_ahead_ = true;          // the caller's own
+  // The caller's own: the songs expected when the helpers were last woken,
+  // how many more wake them again, and whether a song was expected since
+  // the last was taken.
+  static constexpr uint32_t kWakeBatch = 8;
+  uint32_t told_ = 0;
+  bool expected_since_open_ = false;
 };
 
 }  // namespace veltrane
