@@ -112,7 +112,9 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
     int state;
     while ((state = slot.state.load(std::memory_order_acquire)) != kDone) {
       if (later == expected) {
-        slot.state.wait(state, std::memory_order_acquire);
+        caller_waits_.store(true, std::memory_order_seq_cst);
+        slot.state.wait(state, std::memory_order_seq_cst);
+        caller_waits_.store(false, std::memory_order_relaxed);
         continue;
       }
       Slot& next = slots_[later++ % kSlots];
@@ -165,8 +167,10 @@ bool PosixReadAhead::Claim(Slot& slot) {
 }
 
 void PosixReadAhead::Complete(Slot& slot) {
-  slot.state.store(kDone, std::memory_order_release);
-  slot.state.notify_one();
+  slot.state.store(kDone, std::memory_order_seq_cst);
+  // The caller sets the flag before it looks at the slot a last time and
+  // sleeps: either it sees the slot done, or this sees it waiting.
+  if (caller_waits_.load(std::memory_order_seq_cst)) slot.state.notify_one();
 }
 
 size_t PosixReadAhead::HeadLength(uint64_t size) const {

@@ -85,7 +85,7 @@ class PosixReadAhead : public ReadAhead {
   // Takes `slot` for the calling thread; false when another has it.
   static bool Claim(Slot& slot);
   // Hands a claimed slot, its result written, to the caller.
-  static void Complete(Slot& slot);
+  void Complete(Slot& slot);
   // Opens the slot's file and reads its head and tail with system calls.
   void OpenSlot(Slot& slot) const;
   // How many bytes of a file of `size` bytes go to the head and to the
@@ -101,6 +101,9 @@ class PosixReadAhead : public ReadAhead {
   // Changed by the caller when it wakes the helpers for work, or to stop.
   std::atomic<uint32_t> wake_{0};
   std::atomic<bool> stopping_{false};
+  // Set while the caller sleeps until a helper completes a slot: a wake
+  // costs a system call, and the caller rarely waits.
+  std::atomic<bool> caller_waits_{false};
 
  private:
   // Ends the helpers and gives back the descriptors of the files opened
