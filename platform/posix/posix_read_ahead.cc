@@ -161,8 +161,11 @@ void PosixReadAhead::StopReadingAhead() {
 }
 
 bool PosixReadAhead::Claim(Slot& slot) {
+  // A look first: a failed exchange would still take the slot's line away
+  // from the thread that works on it.
   int state = kExpected;
-  return slot.state.compare_exchange_strong(state, kOpening,
+  return slot.state.load(std::memory_order_relaxed) == kExpected &&
+         slot.state.compare_exchange_strong(state, kOpening,
                                             std::memory_order_acquire);
 }
 
