@@ -24,7 +24,7 @@ std::string_view SongFileBytes::ReadRange(uint64_t offset, size_t length,
     return held;
   wanted = static_cast<size_t>(
       std::max<uint64_t>(length, std::min<uint64_t>(wanted, size_ - offset)));
-  Further& read = further_.emplace_back();
+  Further& read = further_.emplace_front();
   read.offset = offset;
   read.bytes.resize(wanted);
   if (!file_.ReadAt(offset, read.bytes.data(), wanted)) {
@@ -32,7 +32,7 @@ std::string_view SongFileBytes::ReadRange(uint64_t offset, size_t length,
     // alone are tried again.
     read.bytes.resize(length);
     if (wanted == length || !file_.ReadAt(offset, read.bytes.data(), length)) {
-      further_.pop_back();
+      further_.pop_front();
       read_failed_ = true;
       return {};
     }

@@ -5,7 +5,7 @@
 #define VELTRANE_APP_SONG_FILE_BYTES_H_
 
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <string_view>
 
@@ -28,7 +28,8 @@ class SongFileBytes : public SongBytes {
   bool read_failed() const override { return read_failed_; }
 
  private:
-  // A read of the file's own, kept while the views into it may be held.
+  // A read of the file's own, kept while the views into it may be held: a
+  // list's nodes stay where they are, and an empty list allocates nothing.
   struct Further {
     uint64_t offset;
     std::string bytes;
@@ -45,7 +46,7 @@ class SongFileBytes : public SongBytes {
   std::string_view head_;
   uint64_t tail_start_ = 0;
   std::string_view tail_;
-  std::deque<Further> further_;
+  std::forward_list<Further> further_;
   bool read_failed_ = false;
 };
 
