@@ -370,7 +370,7 @@ constexpr std::string_view kColumns =
     "<th scope=\"col\" data-type=\"number\">Length (m:ss)</th>"
     "<th scope=\"col\" data-type=\"number\">File Size</th>"
     "<th scope=\"col\">Filename</th></tr></thead>\n"
-    "<tbody>\n";
+    "<tbody>";
 
 // Why a text cell of the row is empty.
 std::string_view EmptyTextReason(const SongRow& row) {
@@ -435,12 +435,12 @@ void ModernPage::AppendTextCell(std::string_view text, const SongRow& row,
   if (text.empty()) {
     page->append("<td class=\"x\" title=\"");
     page->append(EmptyTextReason(row));
-    page->append("\"></td>");
+    page->append("\">");
     return;
   }
   page->append("<td><bdi>");
   AppendHtmlEscaped(text, page);
-  page->append("</bdi></td>");
+  page->append("</bdi>");
 }
 
 void ModernPage::AppendFileCell(const SongRow& row, std::string* page) const {
@@ -464,13 +464,17 @@ void ModernPage::AppendFileCell(const SongRow& row, std::string* page) const {
   AppendHtmlEscaped(shown, page);
   page->append("</bdi>");
   if (!row.link.empty()) page->append("</a>");
-  page->append("</td>");
 }
 
+// A row's cells, and the row itself, end where the next one starts: HTML
+// lets their end tags go, and at 100,000 rows that is a tenth of the page
+// less to load and parse. Rows follow each other without a line break,
+// which would become a text node in the row's last cell; each block is a
+// line.
 void ModernPage::WriteRow(const SongRow& row) {
   std::string& page = out_.buffer();
   if (rows_written_ > 0 && rows_written_ % kRowsPerBody == 0)
-    page.append("</tbody>\n<tbody>\n");
+    page.append("</tbody>\n<tbody>");
   ++rows_written_;
   page.append("<tr>");
   AppendTextCell(row.artist, row, &page);
@@ -481,9 +485,8 @@ void ModernPage::WriteRow(const SongRow& row) {
     page.append(std::to_string(*row.seconds));
     page.append("\">");
     AppendSongLengthText(*row.seconds, &page);
-    page.append("</td>");
   } else {
-    page.append("<td class=\"u\" title=\"length unknown\"></td>");
+    page.append("<td class=\"u\" title=\"length unknown\">");
   }
   switch (row.file_state) {
     case SongRow::FileState::kRead:
@@ -491,17 +494,15 @@ void ModernPage::WriteRow(const SongRow& row) {
       page.append(std::to_string(row.size));
       page.append("\">");
       AppendKByteAmount(row.size, escaped_thousands_separator_, &page);
-      page.append("</td>");
       break;
     case SongRow::FileState::kMissing:
-      page.append("<td class=\"m\" title=\"file missing\">missing</td>");
+      page.append("<td class=\"m\" title=\"file missing\">missing");
       break;
     case SongRow::FileState::kNotAFile:
-      page.append("<td class=\"u\" title=\"not a local file\"></td>");
+      page.append("<td class=\"u\" title=\"not a local file\">");
       break;
   }
   AppendFileCell(row, &page);
-  page.append("</tr>\n");
   out_.Written();
 }
 

@@ -17,12 +17,12 @@ std::string Render(const std::vector<SongRow>& rows,
   return RenderPage(kModern, kHeading, rows, totals);
 }
 
-// The line of the page that starts with `start`, without its line end.
-std::string LineStarting(const std::string& page, std::string_view start) {
-  size_t at = page.find("\n" + std::string(start));
-  if (at == std::string::npos) return "(no line starting " +
-                                      std::string(start) + ")";
-  return page.substr(at + 1, page.find('\n', at + 1) - at - 1);
+// What the page's first block of rows holds.
+std::string FirstBlock(const std::string& page) {
+  size_t start = page.find("<tbody>");
+  if (start == std::string::npos) return "(no rows)";
+  start += 7;
+  return page.substr(start, page.find("</tbody>", start) - start);
 }
 
 TEST(ModernPageTest, IsAnHtml5DocumentWithATableInParts) {
@@ -38,7 +38,7 @@ TEST(ModernPageTest, IsAnHtml5DocumentWithATableInParts) {
            "<caption>Songs of <bdi>rock.m3u</bdi></caption>",
            "<thead><tr><th scope=\"col\">Artist</th>",
            "<th scope=\"col\" data-type=\"number\">Length (m:ss)</th>",
-           "</thead>\n<tbody>\n</tbody>\n<tfoot>\n",
+           "</thead>\n<tbody></tbody>\n<tfoot>\n",
            "</tfoot>\n</table>\n",
            "@media (prefers-color-scheme:dark)",
            "@media print",
@@ -58,62 +58,62 @@ TEST(ModernPageTest, WritesEachRowWithItsSortKeysAndReasons) {
   struct Case {
     const char* what;
     SongRow row;
-    std::string_view line;
+    std::string_view rows;
   } cases[] = {
       {"tags, path below the playlist's folder",
        {"Queen", "Bohemian <Rhapsody>", "A & B", TS::kFileTags, 185,
         FS::kRead, 1572864, "file:///music/sub/a%20b.mp3",
         "/music/sub/a b.mp3", 3},
-       "<tr><td><bdi>Queen</bdi></td><td><bdi>Bohemian &lt;Rhapsody&gt;"
-       "</bdi></td><td><bdi>A &amp; B</bdi></td><td data-v=\"185\">3:05</td>"
-       "<td data-v=\"1572864\">1,536 KB</td>"
+       "<tr><td><bdi>Queen</bdi><td><bdi>Bohemian &lt;Rhapsody&gt;"
+       "</bdi><td><bdi>A &amp; B</bdi><td data-v=\"185\">3:05"
+       "<td data-v=\"1572864\">1,536 KB"
        "<td title=\"/music/sub/a b.mp3\"><a href=\"file:///music/sub/"
-       "a%20b.mp3\"><bdi>sub/a b.mp3</bdi></a></td></tr>"},
+       "a%20b.mp3\"><bdi>sub/a b.mp3</bdi></a>"},
       {"a tag without an album, a path elsewhere",
        {"Queen", "Innuendo", "", TS::kFileTags, 0, FS::kRead, 0,
         "file:///other/x.mp3", "/other/x.mp3", 4},
-       "<tr><td><bdi>Queen</bdi></td><td><bdi>Innuendo</bdi></td>"
-       "<td class=\"x\" title=\"not in the tag\"></td><td data-v=\"0\">0:00"
-       "</td><td data-v=\"0\"> KB</td><td><a href=\"file:///other/x.mp3\">"
-       "<bdi>/other/x.mp3</bdi></a></td></tr>"},
+       "<tr><td><bdi>Queen</bdi><td><bdi>Innuendo</bdi>"
+       "<td class=\"x\" title=\"not in the tag\"><td data-v=\"0\">0:00"
+       "<td data-v=\"0\"> KB<td><a href=\"file:///other/x.mp3\">"
+       "<bdi>/other/x.mp3</bdi></a>"},
       {"a file without a tag",
        {"", "", "", TS::kNone, std::nullopt, FS::kRead, 4096,
         "file:///music/t.mp3", "/music/t.mp3", 5},
-       "<tr><td class=\"x\" title=\"no tag\"></td><td class=\"x\" "
-       "title=\"no tag\"></td><td class=\"x\" title=\"no tag\"></td>"
-       "<td class=\"u\" title=\"length unknown\"></td>"
-       "<td data-v=\"4096\">4 KB</td><td title=\"/music/t.mp3\"><a "
-       "href=\"file:///music/t.mp3\"><bdi>t.mp3</bdi></a></td></tr>"},
+       "<tr><td class=\"x\" title=\"no tag\"><td class=\"x\" "
+       "title=\"no tag\"><td class=\"x\" title=\"no tag\">"
+       "<td class=\"u\" title=\"length unknown\">"
+       "<td data-v=\"4096\">4 KB<td title=\"/music/t.mp3\"><a "
+       "href=\"file:///music/t.mp3\"><bdi>t.mp3</bdi></a>"},
       {"a missing file named by the playlist",
        {"Nobody", "Gone", "", TS::kPlaylist, 60, FS::kMissing, 0,
         "file:///music/gone.mp3", "/music/gone.mp3", 7},
-       "<tr><td><bdi>Nobody</bdi></td><td><bdi>Gone</bdi></td>"
-       "<td class=\"x\" title=\"file missing\"></td><td data-v=\"60\">1:00"
-       "</td><td class=\"m\" title=\"file missing\">missing</td>"
+       "<tr><td><bdi>Nobody</bdi><td><bdi>Gone</bdi>"
+       "<td class=\"x\" title=\"file missing\"><td data-v=\"60\">1:00"
+       "<td class=\"m\" title=\"file missing\">missing"
        "<td title=\"/music/gone.mp3\"><a href=\"file:///music/gone.mp3\">"
-       "<bdi>gone.mp3</bdi></a></td></tr>"},
+       "<bdi>gone.mp3</bdi></a>"},
       {"a stream that is not linked",
        {"", "", "", TS::kNone, std::nullopt, FS::kNotAFile, 0, "",
         "rtsp://radio/\"live\"", 9},
-       "<tr><td class=\"x\" title=\"not a local file\"></td><td class=\"x\" "
-       "title=\"not a local file\"></td><td class=\"x\" title=\"not a local "
-       "file\"></td><td class=\"u\" title=\"length unknown\"></td>"
-       "<td class=\"u\" title=\"not a local file\"></td>"
-       "<td><bdi>rtsp://radio/&quot;live&quot;</bdi></td></tr>"},
+       "<tr><td class=\"x\" title=\"not a local file\"><td class=\"x\" "
+       "title=\"not a local file\"><td class=\"x\" title=\"not a local "
+       "file\"><td class=\"u\" title=\"length unknown\">"
+       "<td class=\"u\" title=\"not a local file\">"
+       "<td><bdi>rtsp://radio/&quot;live&quot;</bdi>"},
       {"hostile texts stay text",
        {"<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>",
         "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", TS::kFileTags, 1, FS::kRead,
         1024, "file:///music/%3Cb%3E.mp3", "/music/<b>.mp3", 11},
-       "<tr><td><bdi>&lt;script&gt;alert(1)&lt;/script&gt;</bdi></td>"
-       "<td><bdi>&quot;&gt;&lt;img src=x onerror=alert(1)&gt;</bdi></td>"
-       "<td><bdi>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</bdi></td>"
-       "<td data-v=\"1\">0:01</td><td data-v=\"1024\">1 KB</td>"
+       "<tr><td><bdi>&lt;script&gt;alert(1)&lt;/script&gt;</bdi>"
+       "<td><bdi>&quot;&gt;&lt;img src=x onerror=alert(1)&gt;</bdi>"
+       "<td><bdi>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</bdi>"
+       "<td data-v=\"1\">0:01<td data-v=\"1024\">1 KB"
        "<td title=\"/music/&lt;b&gt;.mp3\"><a href=\"file:///music/"
-       "%3Cb%3E.mp3\"><bdi>&lt;b&gt;.mp3</bdi></a></td></tr>"},
+       "%3Cb%3E.mp3\"><bdi>&lt;b&gt;.mp3</bdi></a>"},
   };
   for (const Case& c : cases) {
     std::string page = Render({c.row});
-    EXPECT_EQ(c.line, LineStarting(page, "<tr><td")) << c.what;
+    EXPECT_EQ(c.rows, FirstBlock(page)) << c.what;
   }
 }
 
