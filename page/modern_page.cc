@@ -100,28 +100,46 @@ print-color-adjust:exact}
 </style>
 )css";
 
-// The script works on the row elements the page was parsed into; it never
+// The table is written inside a <noscript> element. With scripts off the
+// browser shows it as it is. With scripts on it keeps it as one text, which
+// costs a fraction of parsing 100,000 rows into elements, and the script
+// makes the rows from that markup only as they are needed: the page is in
+// use at once, and the rest is done while it is idle. The script never
 // reads the layout.
-// - Sorting and filtering make a new list of the rows shown and put it into
-//   the <tbody> blocks in order. The blocks on screen and beside them are
-//   filled at once; the others, which the browser neither lays out nor
-//   paints while they are off screen, are filled a few at a time
-//   afterwards, or at once when they come into view. Blocks past the end
-//   of the list are skipped, which keeps what the browser knows of their
-//   rows' layout for when they are needed again.
-// - While the page is idle it reads each row's texts and numbers once,
-//   and a worker ranks each text column's values with the browser's
-//   collator, so that a sort compares numbers only. A sort asked for
-//   before that is done does the rest itself.
+// - Reading a row takes its texts and numbers from its markup, as this
+//   file writes it (`kRowMarkup` below matches the rows of `WriteRow`), and
+//   where it starts and ends. Rows are read in order, while the page is
+//   idle or when something needs them first.
+// - The rows shown, in order, are put into <tbody> blocks that the browser
+//   lays out and paints only near the view (content-visibility). The
+//   blocks on screen and beside them are filled at once; the others a few
+//   at a time afterwards, or at once when they come into view. A block
+//   makes the elements of its rows from their markup the first time they
+//   are shown. Blocks past the end of the list are skipped, which keeps
+//   what the browser knows of their rows' layout for when they are needed
+//   again.
+// - Once every row is read, a worker ranks each text column's values with
+//   the browser's collator, so that a sort compares numbers only. A sort
+//   asked for before that is done does the rest itself.
 constexpr std::string_view kScript = R"js(<script>
 (() => {
   "use strict";
-  const table = document.getElementById("songs");
-  const heads = Array.from(table.tHead.rows[0].cells);
-  const bodies = Array.from(table.tBodies);
-  const rows = Array.from(table.querySelectorAll(":scope > tbody > tr"));
-  const count = rows.length;
+  const source = document.getElementById("table-markup");
+  const markup = source.textContent;
+  const firstBody = markup.indexOf("<tbody>");
+  const foot = markup.lastIndexOf("<tfoot");
+  const template = document.createElement("template");
+  template.innerHTML = markup.slice(0, firstBody) + markup.slice(foot);
+  const table = template.content.getElementById("songs");
+  const count = Number(table.tFoot.dataset.rows);
   const rowsPerBody = Number(table.dataset.rowsPerBody);
+  const bodies = Array.from(
+      {length: Math.max(1, Math.ceil(count / rowsPerBody))},
+      () => document.createElement("tbody"));
+  table.tFoot.before(...bodies);
+  source.replaceWith(table);
+
+  const heads = Array.from(table.tHead.rows[0].cells);
   const tools = document.getElementById("tools");
   const filter = document.getElementById("filter");
   const status = document.getElementById("status");
@@ -129,34 +147,67 @@ constexpr std::string_view kScript = R"js(<script>
   const collator = () =>
       new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
 
-  // Each row's values, read while the page is idle: the texts of the text
-  // columns, the numbers of the number columns (NaN when unknown), and all
-  // of its texts folded for the filter. A sort or a filter asked for
-  // before that reads what it needs at once.
+  // A row as the page writes it: three text cells, each with its text or
+  // empty; the length and the size, each with its number or none; the
+  // file's name, linked or not.
+  const text = String.raw`(?:<td><bdi>([^<]*)</bdi>|<td[^>]*>)`;
+  const number = String.raw`<td(?: data-v="(\d+)")?[^>]*>[^<]*`;
+  const kRowMarkup = new RegExp(
+      "<tr>" + text + text + text + number + number +
+      String.raw`<td[^>]*>(?:<a [^>]*>)?<bdi>([^<]*)</bdi>(?:</a>)?`, "y");
+  const kEntity = /&(?:amp|lt|gt|quot|#39);/g;
+  const kEntityText = {"&amp;": "&", "&lt;": "<", "&gt;": ">",
+                       "&quot;": "\"", "&#39;": "'"};
+  const unescape = (html = "") =>
+      html.includes("&") ? html.replace(kEntity, (e) => kEntityText[e]) : html;
+  // Each row's values: the texts of the text columns, the numbers of the
+  // number columns (NaN when unknown), and all of its texts folded for the
+  // filter; and where its markup starts and ends.
   const values = heads.map((head, column) =>
       isNumber[column] ? new Float64Array(count) : new Array(count));
   const folded = new Array(count);
+  const rowStart = new Uint32Array(count);
+  const rowEnd = new Uint32Array(count);
   let read = 0;
+  let readAt = firstBody;
 
   // Case and accents do not count when filtering.
   const fold = (text) => (/[^\x00-\x7f]/.test(text)
       ? text.normalize("NFD").replace(/\p{M}+/gu, "") : text).toLowerCase();
 
-  function readCell(column, i) {
-    const cell = rows[i].cells[column];
-    if (!isNumber[column]) return (values[column][i] = cell.textContent);
-    const value = cell.getAttribute("data-v");
-    values[column][i] = value === null ? NaN : Number(value);
-  }
   function readUpTo(end) {
     for (; read < end; ++read) {
+      // Blocks of rows follow each other.
+      if (!markup.startsWith("<tr>", readAt))
+        readAt = markup.indexOf("<tr>", readAt);
+      kRowMarkup.lastIndex = readAt;
+      const match = kRowMarkup.exec(markup);
+      if (!match) throw new Error(`row ${read + 1} is not as written`);
       let all = "";
       for (let column = 0; column < heads.length; ++column) {
-        const text = readCell(column, read);
-        if (text !== undefined) all += text + "\n";
+        const value = match[column + 1];
+        if (isNumber[column]) {
+          values[column][read] = value === undefined ? NaN : Number(value);
+        } else {
+          all += (values[column][read] = unescape(value)) + "\n";
+        }
       }
       folded[read] = fold(all);
+      rowStart[read] = readAt;
+      readAt = rowEnd[read] = kRowMarkup.lastIndex;
     }
+  }
+
+  // The row elements, made from their markup when they are first shown.
+  const rows = new Array(count);
+  const maker = document.createElement("tbody");
+  function make(indexes) {
+    const missing = indexes.filter((i) => !rows[i]);
+    if (!missing.length) return;
+    readUpTo(missing.reduce((a, b) => Math.max(a, b)) + 1);
+    maker.innerHTML = Array.from(
+        missing, (i) => markup.slice(rowStart[i], rowEnd[i])).join("");
+    Array.from(maker.rows).forEach((row, j) => (rows[missing[j]] = row));
   }
 
   // The sort keys of a column: numbers, or each text's rank among the
@@ -173,7 +224,7 @@ constexpr std::string_view kScript = R"js(<script>
   const keys = [];
   function keysOf(column) {
     if (!keys[column]) {
-      for (let i = read; i < count; ++i) readCell(column, i);
+      readUpTo(count);
       keys[column] = isNumber[column] ? values[column]
                                       : rankTexts(values[column]);
     }
@@ -181,7 +232,7 @@ constexpr std::string_view kScript = R"js(<script>
   }
 
   function rankInWorker() {
-    const source = `const collator = ${collator};
+    const code = `const collator = ${collator};
         const rankTexts = ${rankTexts};
         onmessage = ({data}) => {
           const key = rankTexts(data.texts);
@@ -189,7 +240,7 @@ constexpr std::string_view kScript = R"js(<script>
         };`;
     try {
       const worker = new Worker(URL.createObjectURL(
-          new Blob([source], {type: "text/javascript"})));
+          new Blob([code], {type: "text/javascript"})));
       worker.onmessage = ({data}) => {
         if (!keys[data.column]) keys[data.column] = data.key;
       };
@@ -202,26 +253,22 @@ constexpr std::string_view kScript = R"js(<script>
     }
   }
 
-  // The rows shown, in order, and the blocks they are put into.
-  let shown = rows;
+  // The rows shown, as indexes in order, and the blocks they are put into.
+  const playlistOrder = Uint32Array.from({length: count}, (_, i) => i);
+  let shown = playlistOrder;
   let blocksShown = bodies.length;
   let generation = 0;
   const filledFor = bodies.map(() => 0);
-  const onScreen = new Set();
+  // The page opens at its top.
+  const onScreen = new Set([0]);
   let waiting = [];  // blocks still to fill, the next one last
 
   function fill(b) {
     if (filledFor[b] === generation) return;
     filledFor[b] = generation;
     const part = shown.slice(b * rowsPerBody, (b + 1) * rowsPerBody);
-    const body = bodies[b];
-    body.replaceChildren(...part);
-    body.className = "";
-    body.hidden = part.length === 0;
-    // A full block keeps the size it last had on screen; a shorter one is
-    // given an estimate of its own until it is shown.
-    body.style.containIntrinsicSize =
-        part.length === rowsPerBody ? "" : part.length * 31 + "px";
+    make(part);
+    bodies[b].replaceChildren(...Array.from(part, (i) => rows[i]));
   }
 
   function show(list) {
@@ -237,6 +284,15 @@ constexpr std::string_view kScript = R"js(<script>
       return false;
     };
     for (let b = blocksShown - 1; b >= 0; --b) {
+      const body = bodies[b];
+      const rowsIn = Math.min(rowsPerBody, list.length - b * rowsPerBody);
+      body.className = "";
+      body.hidden = rowsIn <= 0;
+      // A full block keeps the size it last had on screen; a shorter one is
+      // given an estimate of its own until it is shown.
+      const size = rowsIn >= rowsPerBody ? "" : Math.max(0, rowsIn) * 31 + "px";
+      if (body.style.containIntrinsicSize !== size)
+        body.style.containIntrinsicSize = size;
       if (blocksShown <= 10 || near(b)) fill(b);
       else waiting.push(b);
     }
@@ -258,20 +314,25 @@ constexpr std::string_view kScript = R"js(<script>
     });
   });
 
-  // A few milliseconds of the waiting work at a time.
+  // A few milliseconds of the waiting work at a time, once the page has
+  // loaded.
+  let loaded = false;
   let idleQueued = false;
+  let ranked = false;
   function idle() {
-    if (idleQueued) return;
+    if (idleQueued || !loaded) return;
     idleQueued = true;
     setTimeout(() => {
       idleQueued = false;
       const until = performance.now() + 8;
       while (performance.now() < until) {
-        if (waiting.length) {
-          fill(waiting.pop());
-        } else if (read < count) {
+        if (read < count) {
           readUpTo(Math.min(count, read + 256));
-          if (read === count) rankInWorker();
+        } else if (!ranked) {
+          ranked = true;
+          rankInWorker();
+        } else if (waiting.length) {
+          fill(waiting.pop());
         } else {
           return;
         }
@@ -287,9 +348,7 @@ constexpr std::string_view kScript = R"js(<script>
 
   function sorted(column, down) {
     const key = keysOf(column);
-    const indexes = new Uint32Array(count);
-    for (let i = 0; i < count; ++i) indexes[i] = i;
-    return indexes.sort((a, b) => {
+    return playlistOrder.slice().sort((a, b) => {
       const x = key[a], y = key[b];
       if (x !== x) return y !== y ? a - b : 1;
       if (y !== y) return -1;
@@ -298,12 +357,12 @@ constexpr std::string_view kScript = R"js(<script>
   }
 
   function update() {
-    if (!order && !words.length) return show(rows);
+    if (!order && !words.length) return show(playlistOrder);
     if (words.length) readUpTo(count);
     const list = [];
     for (let j = 0; j < count; ++j) {
       const i = order ? order[j] : j;
-      if (words.every((word) => folded[i].includes(word))) list.push(rows[i]);
+      if (words.every((word) => folded[i].includes(word))) list.push(i);
     }
     show(list);
   }
@@ -355,8 +414,12 @@ constexpr std::string_view kScript = R"js(<script>
   addEventListener("beforeprint", () => {
     while (waiting.length) fill(waiting.pop());
   });
+  show(playlistOrder);
   tools.hidden = false;
-  addEventListener("load", idle);
+  addEventListener("load", () => {
+    loaded = true;
+    idle();
+  });
 })();
 </script>
 )js";
@@ -421,6 +484,7 @@ void ModernPage::WriteHeading(const PageHeading& heading) {
               "spellcheck=\"false\" placeholder=\"artist, title, album, "
               "file\"></label> <output id=\"status\" for=\"filter\" "
               "aria-live=\"polite\"></output></div>\n"
+              "<noscript id=\"table-markup\">\n"
               "<table id=\"songs\" data-rows-per-body=\"");
   page.append(std::to_string(kRowsPerBody));
   page.append("\">\n<caption>Songs of <bdi>");
@@ -509,7 +573,9 @@ void ModernPage::WriteRow(const SongRow& row) {
 void ModernPage::WriteTotals(const PageTotals& totals,
                              std::string_view time_stamp) {
   std::string& page = out_.buffer();
-  page.append("</tbody>\n<tfoot>\n<tr><th scope=\"row\">Totals:</th><td>");
+  page.append("</tbody>\n<tfoot data-rows=\"");
+  page.append(std::to_string(rows_written_));
+  page.append("\">\n<tr><th scope=\"row\">Totals:</th><td>");
   AppendCount(totals.songs, escaped_thousands_separator_, " song", " songs",
               &page);
   page.append("</td><td></td><td>");
@@ -525,7 +591,8 @@ void ModernPage::WriteTotals(const PageTotals& totals,
                 &page);
     page.append(" not in the total time.</td></tr>\n");
   }
-  page.append("</tfoot>\n</table>\n<p class=\"made\"><b>Playlist created at ");
+  page.append("</tfoot>\n</table>\n</noscript>\n"
+              "<p class=\"made\"><b>Playlist created at ");
   AppendHtmlEscaped(time_stamp, &page);
   page.append(" by Veltrane 1.0</b><br>\n<small>&copy; Veltrane</small></p>\n");
   page.append(kScript);

@@ -35,11 +35,12 @@ TEST(ModernPageTest, IsAnHtml5DocumentWithATableInParts) {
            "<title>Playlist summary for rock.m3u</title>",
            "<h1><a href=\"file:///music/rock.m3u\"><bdi>/music/rock.m3u</bdi>"
            "</a></h1>",
+           "</div>\n<noscript id=\"table-markup\">\n<table id=\"songs\" ",
            "<caption>Songs of <bdi>rock.m3u</bdi></caption>",
            "<thead><tr><th scope=\"col\">Artist</th>",
            "<th scope=\"col\" data-type=\"number\">Length (m:ss)</th>",
-           "</thead>\n<tbody></tbody>\n<tfoot>\n",
-           "</tfoot>\n</table>\n",
+           "</thead>\n<tbody></tbody>\n<tfoot data-rows=\"0\">\n",
+           "</tfoot>\n</table>\n</noscript>\n",
            "@media (prefers-color-scheme:dark)",
            "@media print",
            "<div id=\"tools\" role=\"search\" hidden>",
@@ -101,10 +102,12 @@ TEST(ModernPageTest, WritesEachRowWithItsSortKeysAndReasons) {
        "<td class=\"u\" title=\"not a local file\">"
        "<td><bdi>rtsp://radio/&quot;live&quot;</bdi>"},
       {"hostile texts stay text",
-       {"<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>",
+       {"</noscript><script>alert(1)</script>",
+        "\"><img src=x onerror=alert(1)>",
         "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", TS::kFileTags, 1, FS::kRead,
         1024, "file:///music/%3Cb%3E.mp3", "/music/<b>.mp3", 11},
-       "<tr><td><bdi>&lt;script&gt;alert(1)&lt;/script&gt;</bdi>"
+       "<tr><td><bdi>&lt;/noscript&gt;&lt;script&gt;alert(1)&lt;/script&gt;"
+       "</bdi>"
        "<td><bdi>&quot;&gt;&lt;img src=x onerror=alert(1)&gt;</bdi>"
        "<td><bdi>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</bdi>"
        "<td data-v=\"1\">0:01<td data-v=\"1024\">1 KB"
@@ -121,15 +124,17 @@ TEST(ModernPageTest, PutsTheRowsInBlocksOfAnEvenNumber) {
   SongRow row{"A", "T", "B", SongRow::TextSource::kFileTags, 1,
               SongRow::FileState::kRead, 1, "", "x", 1};
   std::string page = Render(std::vector<SongRow>(401, row));
-  std::string_view rows_per_body = "data-rows-per-body=\"200\"";
-  EXPECT_NE(std::string::npos, page.find(rows_per_body));
+  for (std::string_view counts :
+       {"data-rows-per-body=\"200\"", "<tfoot data-rows=\"401\">"})
+    EXPECT_NE(std::string::npos, page.find(counts)) << counts;
+  std::string table = page.substr(0, page.find("</noscript>"));
   std::vector<int> blocks;
-  for (size_t at = page.find("<tbody>"); at != std::string::npos;
-       at = page.find("<tbody>", at + 1)) {
-    size_t end = page.find("</tbody>", at);
+  for (size_t at = table.find("<tbody>"); at != std::string::npos;
+       at = table.find("<tbody>", at + 1)) {
+    size_t end = table.find("</tbody>", at);
     int rows = 0;
-    for (size_t tr = page.find("<tr>", at); tr < end;
-         tr = page.find("<tr>", tr + 1))
+    for (size_t tr = table.find("<tr>", at); tr < end;
+         tr = table.find("<tr>", tr + 1))
       ++rows;
     blocks.push_back(rows);
   }
@@ -160,7 +165,7 @@ TEST(ModernPageTest, TotalsSayHowManyLengthsWereUnknown) {
   };
   for (const Case& c : cases) {
     std::string page = Render({}, c.totals);
-    size_t start = page.find("<tfoot>\n") + 8;
+    size_t start = page.find('\n', page.find("<tfoot")) + 1;
     EXPECT_EQ(c.lines, page.substr(start, page.find("</tfoot>") + 8 - start));
   }
 }
@@ -168,7 +173,8 @@ TEST(ModernPageTest, TotalsSayHowManyLengthsWereUnknown) {
 TEST(ModernPageTest, EndsWithTheTimeStampCreditAndScript) {
   std::string page = Render({});
   EXPECT_NE(std::string::npos,
-            page.find("</table>\n<p class=\"made\"><b>Playlist created at "
+            page.find("</table>\n</noscript>\n"
+                      "<p class=\"made\"><b>Playlist created at "
                       "3/14/2005 4:05:09 PM by Veltrane 1.0</b><br>\n"
                       "<small>&copy; Veltrane</small></p>\n<script>\n"));
   EXPECT_NE(std::string::npos, page.find("</script>\n</body>\n</html>\n"));

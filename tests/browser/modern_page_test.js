@@ -30,18 +30,20 @@ function songBytes(size, title, artist, album) {
 
 const kHostileArtist = "<img src=x onerror=alert(1)>";
 const kHostileTitle = "</td><script>alert(2)</script>";
+const kHostileAlbum = "</noscript>\"&amp;'";
 
 // The playlist's songs: [file, size, title, artist, album, seconds]. A
-// song without a size has no file.
+// song without a size has no file; the last one is a stream.
 const kSongs = [
   ["sub/queen.mp3", 5000, "Bohemian Rhapsody", "Queen", "A Night at the Opera",
    355],
   ["abba.mp3", 12000, "Waterloo", "ABBA", "Waterloo", 168],
   ["bjork.mp3", 9000, "J\u00f3ga", "Bj\u00f6rk", "Homogenic", 75],
-  ["hostile.mp3", 3000, kHostileTitle, kHostileArtist, "\"&amp;'", 600],
+  ["hostile.mp3", 3000, kHostileTitle, kHostileArtist, kHostileAlbum, 600],
   ["emile.mp3", 7000, "Chanson", "\u00c9mile", "", -1],
   ["zed.mp3", 1024, "Last", "zed", "Zzz", 61],
   ["gone.mp3", 0, "Gone", "Nobody", "", 9],
+  ["http://radio.invalid/live", 0, "Live", "Radio", "", -1],
 ];
 
 function makePlaylist(folder) {
@@ -86,13 +88,13 @@ test("clicking a header sorts by it: ascending, descending, then as listed",
   // The collator's order: case and accents do not put a name last.
   assert.deepEqual(await column(page, 0), [
     kHostileArtist, "ABBA", "Bj\u00f6rk", "\u00c9mile", "Nobody", "Queen",
-    "zed",
+    "Radio", "zed",
   ]);
   assert.equal(await page.$eval("#songs thead th", (th) =>
     th.getAttribute("aria-sort")), "ascending");
   await clickHeader(page, "Artist");
   assert.deepEqual(await column(page, 0), [
-    "zed", "Queen", "Nobody", "\u00c9mile", "Bj\u00f6rk", "ABBA",
+    "zed", "Radio", "Queen", "Nobody", "\u00c9mile", "Bj\u00f6rk", "ABBA",
     kHostileArtist,
   ]);
   await clickHeader(page, "Artist");
@@ -103,14 +105,16 @@ test("lengths sort as seconds and sizes as bytes, unknown ones last",
      async (page) => {
   await clickHeader(page, "Length");
   assert.deepEqual(await column(page, 3),
-                   ["0:09", "1:01", "1:15", "2:48", "5:55", "10:00", ""]);
+                   ["0:09", "1:01", "1:15", "2:48", "5:55", "10:00", "",
+                    ""]);
   await clickHeader(page, "Length");
   assert.deepEqual(await column(page, 3),
-                   ["10:00", "5:55", "2:48", "1:15", "1:01", "0:09", ""]);
+                   ["10:00", "5:55", "2:48", "1:15", "1:01", "0:09", "",
+                    ""]);
   await clickHeader(page, "File Size");
   assert.deepEqual(await column(page, 4),
                    ["1 KB", "3 KB", "5 KB", "7 KB", "9 KB", "12 KB",
-                    "missing"]);
+                    "missing", ""]);
 });
 
 test("the filter narrows the rows as one types, ignoring case and accents",
@@ -120,7 +124,7 @@ test("the filter narrows the rows as one types, ignoring case and accents",
   await typeFilter(page, "OPERA que");
   assert.deepEqual(await column(page, 0), ["Queen"]);
   assert.equal(await page.$eval("#status", (s) => s.textContent),
-               "1 of 7 songs");
+               "1 of 8 songs");
   await typeFilter(page, "no such song");
   assert.deepEqual(await column(page, 0), []);
   await typeFilter(page, "");
@@ -151,6 +155,7 @@ test("a hostile tag stays text", async (page, dialogs) => {
   await typeFilter(page, "script");
   assert.deepEqual(await column(page, 0), [kHostileArtist]);
   assert.deepEqual(await column(page, 1), [kHostileTitle]);
+  assert.deepEqual(await column(page, 2), [kHostileAlbum]);
   assert.equal(await page.$$eval("img", (found) => found.length), 0);
   assert.equal(await page.$$eval("script", (found) => found.length), 1);
   assert.equal(await page.$$eval("#songs > tbody > tr > td", (cells) =>
@@ -175,10 +180,12 @@ test("file names show below the playlist's folder, empty cells say why",
   // Text cells show their reason, number cells a dash.
   assert.deepEqual(reasons.sort(), [
     "file missing: \"file missing\"", "length unknown: \"\u2014\"",
+    "length unknown: \"\u2014\"", "not a local file: \"not a local file\"",
+    "not a local file: \"\u2014\"",
     "not in the tag: \"not in the tag\"",
   ]);
   const note = await page.$eval("#songs tfoot", (f) => f.textContent);
-  assert.match(note, /1 song of unknown length is not in the total time/);
+  assert.match(note, /2 songs of unknown length are not in the total time/);
 });
 
 test("printing lays the rows out as a table whose header repeats",
@@ -259,8 +266,9 @@ async function main() {
         }));
         assert.equal(shown.rows, kSongs.length);
         assert.equal(shown.tools, "none");
-        for (const words of ["Bohemian Rhapsody", kHostileTitle, "Totals:",
-                             "7 songs", "by Veltrane 1.0", "\u00a9 Veltrane"])
+        for (const words of ["Bohemian Rhapsody", kHostileTitle,
+                             kHostileAlbum, "Totals:", "8 songs",
+                             "by Veltrane 1.0", "\u00a9 Veltrane"])
           assert.ok(shown.text.includes(words), words);
         ++passed;
         console.log("ok: the page reads fully with scripts off");
