@@ -144,6 +144,8 @@ constexpr std::string_view kScript = R"js(<script>
   const filter = document.getElementById("filter");
   const status = document.getElementById("status");
   const isNumber = heads.map((head) => head.dataset.type === "number");
+  const textColumns =
+      isNumber.flatMap((number, column) => (number ? [] : [column]));
   const collator = () =>
       new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
 
@@ -160,20 +162,15 @@ constexpr std::string_view kScript = R"js(<script>
                        "&quot;": "\"", "&#39;": "'"};
   const unescape = (html = "") =>
       html.includes("&") ? html.replace(kEntity, (e) => kEntityText[e]) : html;
-  // Each row's values: the texts of the text columns, the numbers of the
-  // number columns (NaN when unknown), and all of its texts folded for the
-  // filter; and where its markup starts and ends.
+  // Each row's values: the texts of the text columns and the numbers of the
+  // number columns (NaN when unknown); and where its markup starts and
+  // ends.
   const values = heads.map((head, column) =>
       isNumber[column] ? new Float64Array(count) : new Array(count));
-  const folded = new Array(count);
   const rowStart = new Uint32Array(count);
   const rowEnd = new Uint32Array(count);
   let read = 0;
   let readAt = firstBody;
-
-  // Case and accents do not count when filtering.
-  const fold = (text) => (/[^\x00-\x7f]/.test(text)
-      ? text.normalize("NFD").replace(/\p{M}+/gu, "") : text).toLowerCase();
 
   function readUpTo(end) {
     for (; read < end; ++read) {
@@ -183,18 +180,30 @@ constexpr std::string_view kScript = R"js(<script>
       kRowMarkup.lastIndex = readAt;
       const match = kRowMarkup.exec(markup);
       if (!match) throw new Error(`row ${read + 1} is not as written`);
-      let all = "";
       for (let column = 0; column < heads.length; ++column) {
         const value = match[column + 1];
-        if (isNumber[column]) {
-          values[column][read] = value === undefined ? NaN : Number(value);
-        } else {
-          all += (values[column][read] = unescape(value)) + "\n";
-        }
+        values[column][read] = isNumber[column]
+            ? (value === undefined ? NaN : Number(value))
+            : unescape(value);
       }
-      folded[read] = fold(all);
       rowStart[read] = readAt;
       readAt = rowEnd[read] = kRowMarkup.lastIndex;
+    }
+  }
+
+  // All of a row's texts folded for the filter, made after reading them,
+  // as a sort needs none of it. Case and accents do not count.
+  const fold = (text) => (/[^\x00-\x7f]/.test(text)
+      ? text.normalize("NFD").replace(/\p{M}+/gu, "") : text).toLowerCase();
+  const folded = new Array(count);
+  let foldedUpTo = 0;
+  function foldUpTo(end) {
+    readUpTo(end);
+    for (; foldedUpTo < end; ++foldedUpTo) {
+      let all = "";
+      for (const column of textColumns)
+        all += values[column][foldedUpTo] + "\n";
+      folded[foldedUpTo] = fold(all);
     }
   }
 
@@ -231,26 +240,32 @@ constexpr std::string_view kScript = R"js(<script>
     return keys[column];
   }
 
-  function rankInWorker() {
-    const code = `const collator = ${collator};
-        const rankTexts = ${rankTexts};
-        onmessage = ({data}) => {
-          const key = rankTexts(data.texts);
-          postMessage({column: data.column, key}, [key.buffer]);
-        };`;
-    try {
-      const worker = new Worker(URL.createObjectURL(
-          new Blob([code], {type: "text/javascript"})));
-      worker.onmessage = ({data}) => {
-        if (!keys[data.column]) keys[data.column] = data.key;
-      };
-      heads.forEach((head, column) => {
-        if (!isNumber[column])
-          worker.postMessage({column, texts: values[column]});
-      });
-    } catch {
-      // Without workers, a sort ranks its column itself.
+  // A column's texts go to the worker as one text, one line each, which
+  // costs far less to pass than 100,000 texts: the page writes no line
+  // breaks in its texts. One column at a time, as the page is idle.
+  let worker;
+  const toRank = textColumns.slice();
+  function rankInWorker(column) {
+    if (keys[column]) return;
+    if (worker === undefined) {
+      const code = `const collator = ${collator};
+          const rankTexts = ${rankTexts};
+          onmessage = ({data}) => {
+            const key = rankTexts(data.lines.split("\\n"));
+            postMessage({column: data.column, key}, [key.buffer]);
+          };`;
+      try {
+        worker = new Worker(URL.createObjectURL(
+            new Blob([code], {type: "text/javascript"})));
+        worker.onmessage = ({data}) => {
+          if (!keys[data.column]) keys[data.column] = data.key;
+        };
+      } catch {
+        // Without workers, a sort ranks its column itself.
+        worker = null;
+      }
     }
+    worker?.postMessage({column, lines: values[column].join("\n")});
   }
 
   // The rows shown, as indexes in order, and the blocks they are put into.
@@ -300,7 +315,8 @@ constexpr std::string_view kScript = R"js(<script>
         ? list.length.toLocaleString() + " of " + count.toLocaleString() +
           " songs"
         : "";
-    idle();
+    // The rest waits until the change is on screen.
+    requestAnimationFrame(idle);
   }
 
   bodies.forEach((body, b) => {
@@ -318,7 +334,6 @@ constexpr std::string_view kScript = R"js(<script>
   // loaded.
   let loaded = false;
   let idleQueued = false;
-  let ranked = false;
   function idle() {
     if (idleQueued || !loaded) return;
     idleQueued = true;
@@ -328,9 +343,10 @@ constexpr std::string_view kScript = R"js(<script>
       while (performance.now() < until) {
         if (read < count) {
           readUpTo(Math.min(count, read + 256));
-        } else if (!ranked) {
-          ranked = true;
-          rankInWorker();
+        } else if (foldedUpTo < count) {
+          foldUpTo(Math.min(count, foldedUpTo + 256));
+        } else if (toRank.length) {
+          rankInWorker(toRank.pop());
         } else if (waiting.length) {
           fill(waiting.pop());
         } else {
@@ -358,7 +374,7 @@ constexpr std::string_view kScript = R"js(<script>
 
   function update() {
     if (!order && !words.length) return show(playlistOrder);
-    if (words.length) readUpTo(count);
+    if (words.length) foldUpTo(count);
     const list = [];
     for (let j = 0; j < count; ++j) {
       const i = order ? order[j] : j;
