@@ -283,7 +283,14 @@ constexpr std::string_view kScript = R"js(<script>
     filledFor[b] = generation;
     const part = shown.slice(b * rowsPerBody, (b + 1) * rowsPerBody);
     make(part);
-    bodies[b].replaceChildren(...Array.from(part, (i) => rows[i]));
+    const body = bodies[b];
+    body.replaceChildren(...Array.from(part, (i) => rows[i]));
+    body.className = "";
+    body.hidden = part.length === 0;
+    // A full block keeps the size it last had on screen; a shorter one is
+    // given an estimate of its own until it is shown.
+    body.style.containIntrinsicSize =
+        part.length === rowsPerBody ? "" : part.length * 31 + "px";
   }
 
   function show(list) {
@@ -293,24 +300,16 @@ constexpr std::string_view kScript = R"js(<script>
     blocksShown = Math.max(1, Math.ceil(list.length / rowsPerBody));
     for (let b = blocksShown; b < before; ++b) bodies[b].className = "past";
     for (let b = blocksShown; b < bodies.length; ++b) filledFor[b] = generation;
+    // The blocks on screen are filled at once (all of a short list), the
+    // others once the change is on screen, those nearest the view first.
     waiting = [];
-    const near = (b) => {
-      for (const seen of onScreen) if (Math.abs(b - seen) <= 2) return true;
-      return false;
-    };
-    for (let b = blocksShown - 1; b >= 0; --b) {
-      const body = bodies[b];
-      const rowsIn = Math.min(rowsPerBody, list.length - b * rowsPerBody);
-      body.className = "";
-      body.hidden = rowsIn <= 0;
-      // A full block keeps the size it last had on screen; a shorter one is
-      // given an estimate of its own until it is shown.
-      const size = rowsIn >= rowsPerBody ? "" : Math.max(0, rowsIn) * 31 + "px";
-      if (body.style.containIntrinsicSize !== size)
-        body.style.containIntrinsicSize = size;
-      if (blocksShown <= 10 || near(b)) fill(b);
+    for (let b = 0; b < blocksShown; ++b) {
+      if (blocksShown <= 10 || onScreen.has(b)) fill(b);
       else waiting.push(b);
     }
+    const distance = (b) =>
+        Math.min(...Array.from(onScreen, (seen) => Math.abs(b - seen)));
+    waiting.sort((x, y) => distance(y) - distance(x) || y - x);
     status.textContent = words.length
         ? list.length.toLocaleString() + " of " + count.toLocaleString() +
           " songs"
