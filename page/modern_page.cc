@@ -28,7 +28,8 @@ constexpr std::string_view kHead =
 // measure every row each time. The markup stays a table, and printing lays
 // it out as one, repeating the header on each sheet. Rows are shaded by
 // position, with an even number of rows per block, so the shading follows
-// any order the script puts them in.
+// any order the script puts them in. A block not yet shown is taken to be
+// as high as kRowsPerBody rows of one line.
 constexpr std::string_view kStyle = R"css(<style>
 :root{color-scheme:light dark;--fg:#1d1d1f;--bg:#fff;--muted:#6e6e73;
 --line:#d6d6da;--shade:#f1f1f4;--head:#e6e6eb;--link:#0b57d0;--focus:#0b57d0}
@@ -49,7 +50,7 @@ table{display:block;min-width:46rem}
 caption{display:block;text-align:left;color:var(--muted);padding:.25rem 0}
 colgroup{display:none}
 thead,tbody,tfoot{display:block}
-tbody{content-visibility:auto;contain-intrinsic-size:auto 6120px}
+tbody{content-visibility:auto;contain-intrinsic-size:auto 3060px}
 tr{display:grid;grid-template-columns:17% 21% 17% 8rem 8rem minmax(0,1fr)}
 tfoot .note{grid-column:1/-1}
 tbody.past{content-visibility:hidden;contain-intrinsic-size:0}

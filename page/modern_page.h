@@ -30,7 +30,7 @@ class ModernPage : public PageWriter {
   void AppendFileCell(const SongRow& row, std::string* page) const;
 
   // Rows are written in blocks of this many, an even number.
-  static constexpr int kRowsPerBody = 200;
+  static constexpr int kRowsPerBody = 100;
 
   PageOutput& out_;
   std::string thousands_separator_;

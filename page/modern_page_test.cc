@@ -125,7 +125,7 @@ TEST(ModernPageTest, PutsTheRowsInBlocksOfAnEvenNumber) {
               SongRow::FileState::kRead, 1, "", "x", 1};
   std::string page = Render(std::vector<SongRow>(401, row));
   for (std::string_view counts :
-       {"data-rows-per-body=\"200\"", "<tfoot data-rows=\"401\">"})
+       {"data-rows-per-body=\"100\"", "<tfoot data-rows=\"401\">"})
     EXPECT_NE(std::string::npos, page.find(counts)) << counts;
   std::string table = page.substr(0, page.find("</noscript>"));
   std::vector<int> blocks;
@@ -138,7 +138,7 @@ TEST(ModernPageTest, PutsTheRowsInBlocksOfAnEvenNumber) {
       ++rows;
     blocks.push_back(rows);
   }
-  EXPECT_EQ((std::vector<int>{200, 200, 1}), blocks);
+  EXPECT_EQ((std::vector<int>{100, 100, 100, 100, 1}), blocks);
 }
 
 TEST(ModernPageTest, TotalsSayHowManyLengthsWereUnknown) {
