@@ -113,12 +113,13 @@ print-color-adjust:exact}
 //   idle or when something needs them first.
 // - The rows shown, in order, are put into <tbody> blocks that the browser
 //   lays out and paints only near the view (content-visibility). The
-//   blocks on screen and beside them are filled at once; the others a few
-//   at a time afterwards, or at once when they come into view. A block
-//   makes the elements of its rows from their markup the first time they
-//   are shown. Blocks past the end of the list are skipped, which keeps
-//   what the browser knows of their rows' layout for when they are needed
-//   again.
+//   blocks on screen are filled at once; the others a few at a time once
+//   the change is on screen, nearest the view first, or at once when they
+//   come into view. A block makes the elements of its rows from their
+//   markup the first time they are shown, so that every row is made a few
+//   seconds after loading. Blocks past the end of the list are skipped,
+//   which keeps what the browser knows of their rows' layout for when they
+//   are needed again.
 // - Once every row is read, a worker ranks each text column's values with
 //   the browser's collator, so that a sort compares numbers only. A sort
 //   asked for before that is done does the rest itself.
@@ -550,7 +551,8 @@ void ModernPage::AppendFileCell(const SongRow& row, std::string* page) const {
 // lets their end tags go, and at 100,000 rows that is a tenth of the page
 // less to load and parse. Rows follow each other without a line break,
 // which would become a text node in the row's last cell; each block is a
-// line.
+// line. The script reads the rows as written here (its `kRowMarkup`): the
+// two change together.
 void ModernPage::WriteRow(const SongRow& row) {
   std::string& page = out_.buffer();
   if (rows_written_ > 0 && rows_written_ % kRowsPerBody == 0)
