@@ -309,9 +309,9 @@ constexpr std::string_view kScript = R"js(<script>
       if (blocksShown <= 10 || onScreen.has(b)) fill(b);
       else waiting.push(b);
     }
-    const distance = (b) =>
-        Math.min(...Array.from(onScreen, (seen) => Math.abs(b - seen)));
-    waiting.sort((x, y) => distance(y) - distance(x) || y - x);
+    const distance = bodies.map((body, b) =>
+        Math.min(...Array.from(onScreen, (seen) => Math.abs(b - seen))));
+    waiting.sort((x, y) => distance[y] - distance[x] || y - x);
     status.textContent = words.length
         ? list.length.toLocaleString() + " of " + count.toLocaleString() +
           " songs"
