@@ -60,8 +60,28 @@ function makePlaylist(folder) {
                    "latin1");
 }
 
+// A list long enough for many blocks of rows: songs named only by the
+// playlist, each title a number of its own, five artists in turn.
+const kLongCount = 2345;
+const kLongArtists = ["Amber", "Blue", "Coral", "Dune", "Ember"];
+const longSong = (n) =>
+  ({artist: kLongArtists[n % 5], title: `Title ${(n * 7919) % kLongCount}`});
+
+function makeLongPlaylist(folder) {
+  const lines = ["#EXTM3U"];
+  for (let n = 0; n < kLongCount; ++n) {
+    const {artist, title} = longSong(n);
+    lines.push(`#EXTINF:${60 + n % 300},${artist} - ${title}`,
+               `gone/${n}.mp3`);
+  }
+  fs.writeFileSync(path.join(folder, "long.m3u"),
+                   lines.join("\r\n") + "\r\n");
+}
+
+// Each test opens the page of the short playlist, or of the long one.
 const tests = [];
-const test = (name, body) => tests.push({name, body});
+const test = (name, body, playlist = "rock") =>
+  tests.push({name, body, playlist});
 
 // The texts of one column of the rows shown, in order.
 const column = (page, index) => page.evaluate((c) =>
@@ -72,6 +92,17 @@ const clickHeader = (page, name) => page.evaluate((text) => {
       .find((b) => b.textContent.startsWith(text));
   button.click();
 }, name);
+// Waits until the rows shown have the titles `expected`, in order: the
+// page fills its blocks a few at a time. Fails with the difference.
+async function waitForTitles(page, expected) {
+  const shownTitles = () => Array.from(
+      document.querySelectorAll("#songs > tbody:not(.past):not([hidden]) > tr"),
+      (row) => row.cells[1].textContent).join("\n");
+  await page.waitForFunction(`(${shownTitles})() === ${
+      JSON.stringify(expected.join("\n"))}`, {timeout: 30000, polling: 100})
+      .catch(() => {});
+  assert.deepEqual((await page.evaluate(shownTitles)).split("\n"), expected);
+}
 async function typeFilter(page, text) {
   await page.click("#filter", {clickCount: 3});
   await page.keyboard.press("Backspace");
@@ -207,6 +238,26 @@ test("printing lays the rows out as a table whose header repeats",
                          fullPage: true});
 });
 
+test("a long list sorts and filters all its rows, from the moment it loads",
+     async (page) => {
+  const songs = Array.from({length: kLongCount}, (_, n) => longSong(n));
+  const collator =
+      new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
+  const byTitle = (list) => list.map((s) => s.title).sort(collator.compare);
+  // Before the page has read its rows in idle time.
+  await clickHeader(page, "Title");
+  await waitForTitles(page, byTitle(songs));
+  await typeFilter(page, "coral");
+  const coral = songs.filter((s) => s.artist === "Coral");
+  await waitForTitles(page, byTitle(coral));
+  assert.equal(await page.$eval("#status", (s) => s.textContent),
+               `${coral.length} of 2,345 songs`);
+  await typeFilter(page, "");
+  await clickHeader(page, "Title");
+  await clickHeader(page, "Title");
+  await waitForTitles(page, songs.map((s) => s.title));
+}, "long");
+
 async function openPage(browser, url, scheme) {
   const page = await browser.newPage();
   await page.setViewport({width: 1100, height: 600});
@@ -229,13 +280,19 @@ async function main() {
   let failed = 0;
   try {
     makePlaylist(folder);
-    execFileSync(veltrane, ["--style", "modern", "--no-open",
-                            path.join(folder, "rock.m3u")],
-                 {stdio: ["ignore", "ignore", "ignore"]});
-    const url = pathToFileURL(path.join(folder, "rock.htm")).href;
+    makeLongPlaylist(folder);
+    for (const playlist of ["rock", "long"]) {
+      execFileSync(veltrane, ["--style", "modern", "--no-open",
+                              path.join(folder, `${playlist}.m3u`)],
+                   {stdio: ["ignore", "ignore", "ignore"]});
+    }
+    const pageUrl = (playlist) =>
+      pathToFileURL(path.join(folder, `${playlist}.htm`)).href;
+    const url = pageUrl("rock");
     await withChromium(async (browser) => {
-      for (const {name, body} of tests) {
-        const {page, dialogs} = await openPage(browser, url, "light");
+      for (const {name, body, playlist} of tests) {
+        const {page, dialogs} =
+            await openPage(browser, pageUrl(playlist), "light");
         try {
           await body(page, dialogs, folder);
           ++passed;
