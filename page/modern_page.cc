@@ -154,10 +154,10 @@ constexpr std::string_view kScript = R"js(<script>
   // A row as the page writes it: three text cells, each with its text or
   // empty; the length and the size, each with its number or none; the
   // file's name, linked or not.
-  const text = String.raw`(?:<td><bdi>([^<]*)</bdi>|<td[^>]*>)`;
-  const number = String.raw`<td(?: data-v="(\d+)")?[^>]*>[^<]*`;
+  const textCell = String.raw`(?:<td><bdi>([^<]*)</bdi>|<td[^>]*>)`;
+  const numberCell = String.raw`<td(?: data-v="(\d+)")?[^>]*>[^<]*`;
   const kRowMarkup = new RegExp(
-      "<tr>" + text + text + text + number + number +
+      "<tr>" + textCell + textCell + textCell + numberCell + numberCell +
       String.raw`<td[^>]*>(?:<a [^>]*>)?<bdi>([^<]*)</bdi>(?:</a>)?`, "y");
   const kEntity = /&(?:amp|lt|gt|quot|#39);/g;
   const kEntityText = {"&amp;": "&", "&lt;": "<", "&gt;": ">",
@@ -176,7 +176,7 @@ constexpr std::string_view kScript = R"js(<script>
 
   function readUpTo(end) {
     for (; read < end; ++read) {
-      // Blocks of rows follow each other.
+      // From the end of a block on to the next one's first row.
       if (!markup.startsWith("<tr>", readAt))
         readAt = markup.indexOf("<tr>", readAt);
       kRowMarkup.lastIndex = readAt;
