@@ -11,10 +11,23 @@ bool NothingChosen(const std::string& path_file) {
   return path_file.empty() || path_file == CommonDialog::kErrorResult;
 }
 
+// The save dialog's name for the files of `format`.
+std::string SummaryTypeName(PageFormat format) {
+  switch (format) {
+    case PageFormat::kCsv:
+      return "CSV Document (*.csv)";
+    case PageFormat::kJson:
+      return "JSON Document (*.json)";
+    case PageFormat::kHtml:
+      break;
+  }
+  return "HTML Document (*.htm)";
+}
+
 }  // namespace
 
 bool ChooseFilesInteractively(CommonDialog& dialog, WindowHandle owner,
-                              RunValues* values) {
+                              PageFormat format, RunValues* values) {
   // The classic filter first; the second shows every playlist the report
   // reads.
   FilterList filter_names{
@@ -32,13 +45,14 @@ bool ChooseFilesInteractively(CommonDialog& dialog, WindowHandle owner,
   chosen.playlist_name = dialog.OSRFile();
   chosen.playlist_folder = dialog.OSRPath();
 
-  filter_names.items = {"HTML Document (*.htm)"};
-  filter_types.items = {"*.htm"};
+  const std::string ending(SummaryEnding(format));
+  filter_names.items = {SummaryTypeName(format)};
+  filter_types.items = {"*." + ending};
   dialog.set_OSPHideReadOnly(true);
   dialog.set_OSPPathMustExist(true);
   dialog.set_OSPPromptIfExists(true);
   dialog.ShowSave(owner, "", chosen.playlist_folder, filter_names, filter_types,
-                  1, "htm", "Save Output As");
+                  1, ending, "Save Output As");
   if (NothingChosen(dialog.OSRPathFile())) return false;
   chosen.summary_path = dialog.OSRPathFile();
 

@@ -4,6 +4,7 @@
 
 #include "app/run_values.h"
 #include "dialogs/common_dialog.h"
+#include "page/page_writers.h"
 #include "platform/desktop.h"
 
 namespace veltrane {
@@ -11,9 +12,10 @@ namespace veltrane {
 // Shows the open and then the save dialog on `dialog`; false when the user
 // cancelled either (nothing is written then). On true, `values` holds the
 // chosen playlist's path, name and folder and the chosen summary path.
-// The options set for the open dialog stay set for the save dialog.
+// The options set for the open dialog stay set for the save dialog, which
+// offers the file type of `format`.
 bool ChooseFilesInteractively(CommonDialog& dialog, WindowHandle owner,
-                              RunValues* values);
+                              PageFormat format, RunValues* values);
 
 }  // namespace veltrane
 

@@ -30,7 +30,7 @@ TEST_F(InteractiveChoiceTest, BothChosenSettleTheFourValues) {
   ChoosePlaylist("/home/ann/Music/rock.m3u", 16);
   ChoosePlaylist("/home/ann/out/rock summary.htm", 14);
 
-  ASSERT_TRUE(ChooseFilesInteractively(dialog_, kWindow, &values_));
+  ASSERT_TRUE(ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
   EXPECT_EQ(values_.playlist_path, "/home/ann/Music/rock.m3u");
   EXPECT_EQ(values_.playlist_name, "rock.m3u");
   EXPECT_EQ(values_.playlist_folder, "/home/ann/Music/");
@@ -64,17 +64,40 @@ TEST_F(InteractiveChoiceTest, BothChosenSettleTheFourValues) {
   EXPECT_EQ(save.record.lpstrTitle, "Save Output As");
 }
 
+// CSV or JSON is not saved under an .htm name.
+TEST_F(InteractiveChoiceTest, SaveDialogOffersTheTypeOfTheFormat) {
+  const struct {
+    PageFormat format;
+    std::string filter;
+    std::string ending;
+  } kCases[] = {
+      {PageFormat::kCsv, "CSV Document (*.csv)\0*.csv\0"s, "csv\0\0"s},
+      {PageFormat::kJson, "JSON Document (*.json)\0*.json\0"s, "json\0\0"s},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.ending);
+    host_.file_calls.clear();
+    ChoosePlaylist("/music/rock.m3u", 7);
+    ChoosePlaylist("/music/rock." + c.ending.substr(0, c.ending.size() - 2),
+                   7);
+    ASSERT_TRUE(ChooseFilesInteractively(dialog_, kWindow, c.format, &values_));
+    ASSERT_EQ(host_.file_calls.size(), 2u);
+    EXPECT_EQ(host_.file_calls[1].record.lpstrFilter, c.filter);
+    EXPECT_EQ(host_.file_calls[1].record.lpstrDefExt, c.ending);
+  }
+}
+
 TEST_F(InteractiveChoiceTest, SaveDialogStartsInTheRootOfADrive) {
   ChoosePlaylist("C:\\rock.m3u", 3);
   ChoosePlaylist("C:\\rock.htm", 3);
-  ASSERT_TRUE(ChooseFilesInteractively(dialog_, kWindow, &values_));
+  ASSERT_TRUE(ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
   EXPECT_EQ(values_.playlist_folder, "C:\\");
   EXPECT_EQ(host_.file_calls[1].record.lpstrInitialDir, "C:\\\0\0"s);
 }
 
 TEST_F(InteractiveChoiceTest, CancelInTheOpenDialogShowsNoSaveDialog) {
   Cancel();
-  EXPECT_FALSE(ChooseFilesInteractively(dialog_, kWindow, &values_));
+  EXPECT_FALSE(ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
   EXPECT_EQ(host_.file_calls.size(), 1u);
   EXPECT_EQ(values_.playlist_path, "old path");
   EXPECT_EQ(values_.summary_path, "old summary");
@@ -83,7 +106,7 @@ TEST_F(InteractiveChoiceTest, CancelInTheOpenDialogShowsNoSaveDialog) {
 TEST_F(InteractiveChoiceTest, CancelInTheSaveDialogSettlesNothing) {
   ChoosePlaylist("/music/rock.m3u", 7);
   Cancel();
-  EXPECT_FALSE(ChooseFilesInteractively(dialog_, kWindow, &values_));
+  EXPECT_FALSE(ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
   EXPECT_EQ(host_.file_calls.size(), 2u);
   EXPECT_EQ(values_.playlist_path, "old path");
   EXPECT_EQ(values_.playlist_folder, "old folder");

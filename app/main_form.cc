@@ -57,7 +57,8 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
             platform_.paths.executable_suffix + " PLAYLIST.m3u | /a | /r | /t");
         return kExitNotAPlaylist;
       }
-      if (!ChooseFilesInteractively(dialog, platform_.window.Handle(), &values))
+      if (!ChooseFilesInteractively(dialog, platform_.window.Handle(),
+                                    page_options_.format, &values))
         return kExitDone;
     } else if (!DeriveRunValues(tail, platform_.paths,
                                 platform_.files.CurrentFolder(), &values)) {

@@ -82,6 +82,7 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
                               uint64_t playlist_length, PageWriter& page) {
   current_folder_ = files_.CurrentFolder();
   folder_ = values.playlist_folder;
+  folder_text_ = text_.PlaylistTextToUtf8(folder_);
   absolute_folder_ = IsAbsolutePath(folder_, paths_)
                          ? folder_
                          : current_folder_ + folder_;
@@ -237,7 +238,7 @@ void SummaryReport::MakeLink(const SongLocation& location,
   switch (location.kind) {
     case SongLocation::kLocalFile:
       AppendLocalFileUrl(location.path);
-      shown_ = LocalPathText(location.path);
+      AppendLocalPathText(location.path, &shown_);
       break;
     case SongLocation::kWebUrl:
       shown_ = PlaylistText(location.path);
@@ -257,12 +258,22 @@ size_t SummaryReport::FolderBytesOf(std::string_view path) const {
 }
 
 std::string SummaryReport::LocalPathText(std::string_view path) const {
+  std::string text;
+  AppendLocalPathText(path, &text);
+  return text;
+}
+
+void SummaryReport::AppendLocalPathText(std::string_view path,
+                                        std::string* out) const {
   // The playlist's folder came from the command line or a dialog, its
   // entry from the playlist: each is read in its own encoding.
   size_t folder = FolderBytesOf(path);
-  if (folder == 0) return PlaylistText(path);
-  return text_.PlaylistTextToUtf8(path.substr(0, folder)) +
-         PlaylistText(path.substr(folder));
+  if (folder > 0) out->append(folder_text_);
+  std::string_view entry = path.substr(folder);
+  if (IsAscii(entry))
+    out->append(entry);
+  else
+    out->append(PlaylistText(entry));
 }
 
 std::string SummaryReport::OtherPathSpelling(std::string_view path) const {

@@ -67,6 +67,7 @@ class SummaryReport {
   size_t FolderBytesOf(std::string_view path) const;
   // A local song's path as UTF-8 for the page and the warnings.
   std::string LocalPathText(std::string_view path) const;
+  void AppendLocalPathText(std::string_view path, std::string* out) const;
   // The other spelling of a local song's path: its playlist part spelled
   // otherwise, the folder kept; "" when there is none.
   std::string OtherPathSpelling(std::string_view path) const;
@@ -82,6 +83,7 @@ class SummaryReport {
   ReadAhead* read_ahead_ = nullptr;
   std::string current_folder_;
   std::string folder_;
+  std::string folder_text_;  // folder_ as UTF-8
   std::string absolute_folder_;
   bool utf8_playlist_ = false;
   // Per row, reused from song to song so that a row allocates little.

@@ -125,11 +125,11 @@ TEST_F(SummaryReportTest, WritesThePageOfTheChosenStyleAndFormat) {
   const std::string& page = files_.Contents("/music/rock.x");
   EXPECT_NE(std::string::npos,
             page.find("<td title=\"/music/sub/a.mp3\"><a href=\"file:///"
-                      "music/sub/a.mp3\"><bdi>sub/a.mp3</bdi></a></td></tr>"))
+                      "music/sub/a.mp3\"><bdi>sub/a.mp3</bdi></a><tr>"))
       << page;
   EXPECT_NE(std::string::npos,
             page.find("<td><a href=\"file:///other/b.mp3\"><bdi>/other/b.mp3"
-                      "</bdi></a></td></tr>"));
+                      "</bdi></a></tbody>"));
 
   report_.WriteSummary(values, {PageStyle::kClassic, PageFormat::kCsv});
   EXPECT_EQ(

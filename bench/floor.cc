@@ -1,14 +1,14 @@
 // The floor of the benchmark: the work no summary of a playlist can avoid.
 // Per song it opens the file, takes its size, reads its first 4 KiB (where
 // tags and headers start) and its last 4 KiB (where ID3v1, APE tags, the
-// last Ogg page or a trailing moov atom are) and closes it, on two threads
-// as the program's read-ahead does; it writes nothing but counts.
+// last Ogg page or a trailing moov atom are), or the whole file in one read
+// when it is no larger than both, and closes it, on two threads as the
+// program's read-ahead does; it writes nothing but counts.
 //   floor PLAYLIST
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   std::atomic<size_t> next{0};
   std::atomic<long> known{0};
   auto work = [&] {
-    char head[kHeadSize];
+    char head[kHeadSize + kTailSize];
     char tail[kTailSize];
     long found = 0;
     for (size_t i; (i = next.fetch_add(1)) < paths.size();) {
@@ -67,13 +67,14 @@ int main(int argc, char** argv) {
       if (fd < 0) continue;
       struct stat info;
       if (fstat(fd, &info) == 0) {
-        ssize_t length = pread(fd, head, sizeof head, 0);
+        const bool whole =
+            info.st_size <= static_cast<off_t>(kHeadSize + kTailSize);
+        ssize_t length = pread(
+            fd, head, whole ? static_cast<size_t>(info.st_size) : kHeadSize, 0);
         bool tagged = KnownStart(head, length);
-        // The tail, where the head did not reach it.
         const char* last = head;
-        if (info.st_size > static_cast<off_t>(kHeadSize)) {
-          off_t from = std::max<off_t>(info.st_size - kTailSize, kHeadSize);
-          length = pread(fd, tail, info.st_size - from, from);
+        if (!whole) {
+          length = pread(fd, tail, kTailSize, info.st_size - kTailSize);
           last = tail;
         }
         tagged |= length >= 128 &&

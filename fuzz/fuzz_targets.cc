@@ -21,6 +21,7 @@
 #include "tags/mp3_info.h"
 #include "tags/mp4.h"
 #include "tags/ogg.h"
+#include "tags/song_window.h"
 #include "tags/vorbis_comment.h"
 
 namespace veltrane {
@@ -183,7 +184,8 @@ std::string CheckSongTags(const SongTags& tags) {
 template <typename Read>
 std::string FuzzContainerReader(const uint8_t* data, size_t size, Read read) {
   CheckingSongBytes bytes(data, size);
-  SongTags tags = read(bytes);
+  SongWindow file(bytes);
+  SongTags tags = read(file);
   if (!bytes.problem().empty()) return bytes.problem();
   return CheckSongTags(tags);
 }
@@ -220,12 +222,12 @@ std::string FuzzFlacReader(const uint8_t* data, size_t size) {
       std::string_view(reinterpret_cast<const char*>(data), size));
   if (!problem.empty()) return problem;
   return FuzzContainerReader(
-      data, size, [](SongBytes& bytes) { return ReadFlacTags(bytes, 0); });
+      data, size, [](SongWindow& file) { return ReadFlacTags(file, 0); });
 }
 
 std::string FuzzOggReader(const uint8_t* data, size_t size) {
   return FuzzContainerReader(
-      data, size, [](SongBytes& bytes) { return ReadOggTags(bytes, 0); });
+      data, size, [](SongWindow& file) { return ReadOggTags(file, 0); });
 }
 
 std::string FuzzMp4Reader(const uint8_t* data, size_t size) {

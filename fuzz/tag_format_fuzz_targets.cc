@@ -16,7 +16,7 @@
 #include "tags/mpeg_audio.h"
 #include "tags/riff.h"
 #include "tags/song_tag_reader.h"
-#include "tags/song_views.h"
+#include "tags/song_window.h"
 #include "tags/tail_tags.h"
 
 namespace veltrane {
@@ -46,8 +46,8 @@ std::string CheckReader(const uint8_t* data, size_t size, Reader read) {
   CheckedSongBytes bytes(Contents(data, size));
   std::string problem;
   {
-    SongViews views(bytes);
-    problem = read(views);
+    SongWindow file(bytes);
+    problem = read(file);
   }
   return problem.empty() ? bytes.Problem() : problem;
 }
@@ -62,8 +62,8 @@ std::string FuzzSongTagReader(const uint8_t* data, size_t size) {
 }
 
 std::string FuzzId3v2(const uint8_t* data, size_t size) {
-  return CheckReader(data, size, [&](SongViews& views) -> std::string {
-    std::optional<Id3v2Tag> tag = ReadId3v2Tag(views, 0, views.size());
+  return CheckReader(data, size, [&](SongWindow& file) -> std::string {
+    std::optional<Id3v2Tag> tag = ReadId3v2Tag(file, 0, file.size());
     if (tag.has_value() != IsId3v2Header(Contents(data, size)))
       return "a tag read where no header is, or none where one is";
     if (!tag) return "";
@@ -75,10 +75,10 @@ std::string FuzzId3v2(const uint8_t* data, size_t size) {
 }
 
 std::string FuzzApeTags(const uint8_t* data, size_t size) {
-  return CheckReader(data, size, [&](SongViews& views) -> std::string {
+  return CheckReader(data, size, [&](SongWindow& file) -> std::string {
     FixedTextConventions text;
     SongTags tags;
-    if (ReadTailTags(views, 0, text, &tags) > size)
+    if (ReadTailTags(file, 0, text, &tags) > size)
       return "the audio ends past the file";
     if (tags.seconds) return "tail tags gave a length";
     return CheckTags(tags);
@@ -91,28 +91,28 @@ std::string FuzzMpegAudio(const uint8_t* data, size_t size) {
     if (header->length < 4 || header->length > 2881)
       return "a frame length no header allows";
   }
-  return CheckReader(data, size, [&](SongViews& views) {
-    return CheckSeconds(MpegAudioSeconds(views, 0, size, 65536));
+  return CheckReader(data, size, [&](SongWindow& file) {
+    return CheckSeconds(MpegAudioSeconds(file, 0, size, 65536));
   });
 }
 
 std::string FuzzRiff(const uint8_t* data, size_t size) {
-  return CheckReader(data, size, [&](SongViews& views) {
+  return CheckReader(data, size, [&](SongWindow& file) {
     FixedTextConventions text;
-    return CheckTags(ReadRiffTags(views, 0, text));
+    return CheckTags(ReadRiffTags(file, 0, text));
   });
 }
 
 std::string FuzzAiff(const uint8_t* data, size_t size) {
-  return CheckReader(data, size, [&](SongViews& views) {
+  return CheckReader(data, size, [&](SongWindow& file) {
     FixedTextConventions text;
-    return CheckTags(ReadAiffTags(views, 0, text));
+    return CheckTags(ReadAiffTags(file, 0, text));
   });
 }
 
 std::string FuzzDsf(const uint8_t* data, size_t size) {
-  return CheckReader(data, size, [&](SongViews& views) {
-    return CheckTags(ReadDsfTags(views, 0));
+  return CheckReader(data, size, [&](SongWindow& file) {
+    return CheckTags(ReadDsfTags(file, 0));
   });
 }
 

@@ -1,5 +1,8 @@
 #include "page/classic_page.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "app/entry_path.h"
 #include "app/size_text.h"
 
@@ -10,7 +13,14 @@ namespace {
 // U+200E, U+200F, U+202A-U+202E and U+2066-U+2069. An embedding, override
 // or isolate left open would reorder the text that follows it.
 bool HasBidiControl(std::string_view utf8) {
-  for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+  // Each starts with a byte of 0x80 or more: the ASCII that most texts are
+  // goes by eight bytes at a time.
+  size_t start = 0;
+  for (uint64_t word; start + 8 <= utf8.size(); start += 8) {
+    std::memcpy(&word, utf8.data() + start, sizeof word);
+    if (word & 0x8080808080808080u) break;
+  }
+  for (size_t i = start; i + 1 < utf8.size(); ++i) {
     auto byte = [&](size_t at) { return static_cast<unsigned char>(utf8[at]); };
     if (byte(i) == 0xD8 && byte(i + 1) == 0x9C) return true;
     if (byte(i) != 0xE2 || i + 2 >= utf8.size()) continue;

@@ -20,6 +20,8 @@ TEST(ClassicPageTest, IsolatesTextsThatHoldBidiControls) {
     bool isolated;
   } cases[] = {
       {"right-to-left override", "evil\u202Egnp.exe", true},
+      {"an override after a long plain run", "The Artist Name\u202Ecba", true},
+      {"an override after a run of eight", "12345678\u202Ecba", true},
       {"left-to-right embedding", "\u202Aabc", true},
       {"pop directional formatting", "abc\u202C", true},
       {"right-to-left isolate", "\u2067abc", true},

@@ -28,7 +28,8 @@ constexpr std::string_view kHead =
 // measure every row each time. The markup stays a table, and printing lays
 // it out as one, repeating the header on each sheet. Rows are shaded by
 // position, with an even number of rows per block, so the shading follows
-// any order the script puts them in.
+// any order the script puts them in. A block not yet shown is taken to be
+// as high as kRowsPerBody rows of one line.
 constexpr std::string_view kStyle = R"css(<style>
 :root{color-scheme:light dark;--fg:#1d1d1f;--bg:#fff;--muted:#6e6e73;
 --line:#d6d6da;--shade:#f1f1f4;--head:#e6e6eb;--link:#0b57d0;--focus:#0b57d0}
@@ -49,7 +50,7 @@ table{display:block;min-width:46rem}
 caption{display:block;text-align:left;color:var(--muted);padding:.25rem 0}
 colgroup{display:none}
 thead,tbody,tfoot{display:block}
-tbody{content-visibility:auto;contain-intrinsic-size:auto 6120px}
+tbody{content-visibility:auto;contain-intrinsic-size:auto 3060px}
 tr{display:grid;grid-template-columns:17% 21% 17% 8rem 8rem minmax(0,1fr)}
 tfoot .note{grid-column:1/-1}
 tbody.past{content-visibility:hidden;contain-intrinsic-size:0}
@@ -100,63 +101,124 @@ print-color-adjust:exact}
 </style>
 )css";
 
-// The script works on the row elements the page was parsed into; it never
+// The table is written inside a <noscript> element. With scripts off the
+// browser shows it as it is. With scripts on it keeps it as one text, which
+// costs a fraction of parsing 100,000 rows into elements, and the script
+// makes the rows from that markup only as they are needed: the page is in
+// use at once, and the rest is done while it is idle. The script never
 // reads the layout.
-// - Sorting and filtering make a new list of the rows shown and put it into
-//   the <tbody> blocks in order. The blocks on screen and beside them are
-//   filled at once; the others, which the browser neither lays out nor
-//   paints while they are off screen, are filled a few at a time
-//   afterwards, or at once when they come into view. Blocks past the end
-//   of the list are skipped, which keeps what the browser knows of their
-//   rows' layout for when they are needed again.
-// - While the page is idle it reads each row's texts and numbers once,
-//   and a worker ranks each text column's values with the browser's
-//   collator, so that a sort compares numbers only. A sort asked for
-//   before that is done does the rest itself.
+// - Reading a row takes its texts and numbers from its markup, as this
+//   file writes it (`kRowMarkup` below matches the rows of `WriteRow`), and
+//   where it starts and ends. Rows are read in order, while the page is
+//   idle or when something needs them first.
+// - The rows shown, in order, are put into <tbody> blocks that the browser
+//   lays out and paints only near the view (content-visibility). The
+//   blocks on screen are filled at once; the others a few at a time once
+//   the change is on screen, nearest the view first, or at once when they
+//   come into view. A block makes the elements of its rows from their
+//   markup the first time they are shown, so that every row is made a few
+//   seconds after loading. Blocks past the end of the list are skipped,
+//   which keeps what the browser knows of their rows' layout for when they
+//   are needed again.
+// - Once every row is read, a worker ranks each text column's values with
+//   the browser's collator, so that a sort compares numbers only. A sort
+//   asked for before that is done does the rest itself.
 constexpr std::string_view kScript = R"js(<script>
 (() => {
   "use strict";
-  const table = document.getElementById("songs");
-  const heads = Array.from(table.tHead.rows[0].cells);
-  const bodies = Array.from(table.tBodies);
-  const rows = Array.from(table.querySelectorAll(":scope > tbody > tr"));
-  const count = rows.length;
+  const source = document.getElementById("table-markup");
+  const markup = source.textContent;
+  const firstBody = markup.indexOf("<tbody>");
+  const foot = markup.lastIndexOf("<tfoot");
+  const template = document.createElement("template");
+  template.innerHTML = markup.slice(0, firstBody) + markup.slice(foot);
+  const table = template.content.getElementById("songs");
+  const count = Number(table.tFoot.dataset.rows);
   const rowsPerBody = Number(table.dataset.rowsPerBody);
+  const bodies = Array.from(
+      {length: Math.max(1, Math.ceil(count / rowsPerBody))},
+      () => document.createElement("tbody"));
+  table.tFoot.before(...bodies);
+  source.replaceWith(table);
+
+  const heads = Array.from(table.tHead.rows[0].cells);
   const tools = document.getElementById("tools");
   const filter = document.getElementById("filter");
   const status = document.getElementById("status");
   const isNumber = heads.map((head) => head.dataset.type === "number");
+  const textColumns =
+      isNumber.flatMap((number, column) => (number ? [] : [column]));
   const collator = () =>
       new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
 
-  // Each row's values, read while the page is idle: the texts of the text
-  // columns, the numbers of the number columns (NaN when unknown), and all
-  // of its texts folded for the filter. A sort or a filter asked for
-  // before that reads what it needs at once.
+  // A row as the page writes it: three text cells, each with its text or
+  // empty; the length and the size, each with its number or none; the
+  // file's name, linked or not.
+  const textCell = String.raw`(?:<td><bdi>([^<]*)</bdi>|<td[^>]*>)`;
+  const numberCell = String.raw`<td(?: data-v="(\d+)")?[^>]*>[^<]*`;
+  const kRowMarkup = new RegExp(
+      "<tr>" + textCell + textCell + textCell + numberCell + numberCell +
+      String.raw`<td[^>]*>(?:<a [^>]*>)?<bdi>([^<]*)</bdi>(?:</a>)?`, "y");
+  const kEntity = /&(?:amp|lt|gt|quot|#39);/g;
+  const kEntityText = {"&amp;": "&", "&lt;": "<", "&gt;": ">",
+                       "&quot;": "\"", "&#39;": "'"};
+  const unescape = (html = "") =>
+      html.includes("&") ? html.replace(kEntity, (e) => kEntityText[e]) : html;
+  // Each row's values: the texts of the text columns and the numbers of the
+  // number columns (NaN when unknown); and where its markup starts and
+  // ends.
   const values = heads.map((head, column) =>
       isNumber[column] ? new Float64Array(count) : new Array(count));
-  const folded = new Array(count);
+  const rowStart = new Uint32Array(count);
+  const rowEnd = new Uint32Array(count);
   let read = 0;
+  let readAt = firstBody;
 
-  // Case and accents do not count when filtering.
-  const fold = (text) => (/[^\x00-\x7f]/.test(text)
-      ? text.normalize("NFD").replace(/\p{M}+/gu, "") : text).toLowerCase();
-
-  function readCell(column, i) {
-    const cell = rows[i].cells[column];
-    if (!isNumber[column]) return (values[column][i] = cell.textContent);
-    const value = cell.getAttribute("data-v");
-    values[column][i] = value === null ? NaN : Number(value);
-  }
   function readUpTo(end) {
     for (; read < end; ++read) {
-      let all = "";
+      // From the end of a block on to the next one's first row.
+      if (!markup.startsWith("<tr>", readAt))
+        readAt = markup.indexOf("<tr>", readAt);
+      kRowMarkup.lastIndex = readAt;
+      const match = kRowMarkup.exec(markup);
+      if (!match) throw new Error(`row ${read + 1} is not as written`);
       for (let column = 0; column < heads.length; ++column) {
-        const text = readCell(column, read);
-        if (text !== undefined) all += text + "\n";
+        const value = match[column + 1];
+        values[column][read] = isNumber[column]
+            ? (value === undefined ? NaN : Number(value))
+            : unescape(value);
       }
-      folded[read] = fold(all);
+      rowStart[read] = readAt;
+      readAt = rowEnd[read] = kRowMarkup.lastIndex;
     }
+  }
+
+  // All of a row's texts folded for the filter, made after reading them,
+  // as a sort needs none of it. Case and accents do not count.
+  const fold = (text) => (/[^\x00-\x7f]/.test(text)
+      ? text.normalize("NFD").replace(/\p{M}+/gu, "") : text).toLowerCase();
+  const folded = new Array(count);
+  let foldedUpTo = 0;
+  function foldUpTo(end) {
+    readUpTo(end);
+    for (; foldedUpTo < end; ++foldedUpTo) {
+      let all = "";
+      for (const column of textColumns)
+        all += values[column][foldedUpTo] + "\n";
+      folded[foldedUpTo] = fold(all);
+    }
+  }
+
+  // The row elements, made from their markup when they are first shown.
+  const rows = new Array(count);
+  const maker = document.createElement("tbody");
+  function make(indexes) {
+    const missing = indexes.filter((i) => !rows[i]);
+    if (!missing.length) return;
+    readUpTo(missing.reduce((a, b) => Math.max(a, b)) + 1);
+    maker.innerHTML = Array.from(
+        missing, (i) => markup.slice(rowStart[i], rowEnd[i])).join("");
+    Array.from(maker.rows).forEach((row, j) => (rows[missing[j]] = row));
   }
 
   // The sort keys of a column: numbers, or each text's rank among the
@@ -173,49 +235,58 @@ constexpr std::string_view kScript = R"js(<script>
   const keys = [];
   function keysOf(column) {
     if (!keys[column]) {
-      for (let i = read; i < count; ++i) readCell(column, i);
+      readUpTo(count);
       keys[column] = isNumber[column] ? values[column]
                                       : rankTexts(values[column]);
     }
     return keys[column];
   }
 
-  function rankInWorker() {
-    const source = `const collator = ${collator};
-        const rankTexts = ${rankTexts};
-        onmessage = ({data}) => {
-          const key = rankTexts(data.texts);
-          postMessage({column: data.column, key}, [key.buffer]);
-        };`;
-    try {
-      const worker = new Worker(URL.createObjectURL(
-          new Blob([source], {type: "text/javascript"})));
-      worker.onmessage = ({data}) => {
-        if (!keys[data.column]) keys[data.column] = data.key;
-      };
-      heads.forEach((head, column) => {
-        if (!isNumber[column])
-          worker.postMessage({column, texts: values[column]});
-      });
-    } catch {
-      // Without workers, a sort ranks its column itself.
+  // A column's texts go to the worker as one text, one line each, which
+  // costs far less to pass than 100,000 texts: the page writes no line
+  // breaks in its texts. One column at a time, as the page is idle.
+  let worker;
+  const toRank = textColumns.slice();
+  function rankInWorker(column) {
+    if (keys[column]) return;
+    if (worker === undefined) {
+      const code = `const collator = ${collator};
+          const rankTexts = ${rankTexts};
+          onmessage = ({data}) => {
+            const key = rankTexts(data.lines.split("\\n"));
+            postMessage({column: data.column, key}, [key.buffer]);
+          };`;
+      try {
+        worker = new Worker(URL.createObjectURL(
+            new Blob([code], {type: "text/javascript"})));
+        worker.onmessage = ({data}) => {
+          if (!keys[data.column]) keys[data.column] = data.key;
+        };
+      } catch {
+        // Without workers, a sort ranks its column itself.
+        worker = null;
+      }
     }
+    worker?.postMessage({column, lines: values[column].join("\n")});
   }
 
-  // The rows shown, in order, and the blocks they are put into.
-  let shown = rows;
+  // The rows shown, as indexes in order, and the blocks they are put into.
+  const playlistOrder = Uint32Array.from({length: count}, (_, i) => i);
+  let shown = playlistOrder;
   let blocksShown = bodies.length;
   let generation = 0;
   const filledFor = bodies.map(() => 0);
-  const onScreen = new Set();
+  // The page opens at its top.
+  const onScreen = new Set([0]);
   let waiting = [];  // blocks still to fill, the next one last
 
   function fill(b) {
     if (filledFor[b] === generation) return;
     filledFor[b] = generation;
     const part = shown.slice(b * rowsPerBody, (b + 1) * rowsPerBody);
+    make(part);
     const body = bodies[b];
-    body.replaceChildren(...part);
+    body.replaceChildren(...Array.from(part, (i) => rows[i]));
     body.className = "";
     body.hidden = part.length === 0;
     // A full block keeps the size it last had on screen; a shorter one is
@@ -231,20 +302,22 @@ constexpr std::string_view kScript = R"js(<script>
     blocksShown = Math.max(1, Math.ceil(list.length / rowsPerBody));
     for (let b = blocksShown; b < before; ++b) bodies[b].className = "past";
     for (let b = blocksShown; b < bodies.length; ++b) filledFor[b] = generation;
+    // The blocks on screen are filled at once (all of a short list), the
+    // others once the change is on screen, those nearest the view first.
     waiting = [];
-    const near = (b) => {
-      for (const seen of onScreen) if (Math.abs(b - seen) <= 2) return true;
-      return false;
-    };
-    for (let b = blocksShown - 1; b >= 0; --b) {
-      if (blocksShown <= 10 || near(b)) fill(b);
+    for (let b = 0; b < blocksShown; ++b) {
+      if (blocksShown <= 10 || onScreen.has(b)) fill(b);
       else waiting.push(b);
     }
+    const distance = bodies.map((body, b) =>
+        Math.min(...Array.from(onScreen, (seen) => Math.abs(b - seen))));
+    waiting.sort((x, y) => distance[y] - distance[x] || y - x);
     status.textContent = words.length
         ? list.length.toLocaleString() + " of " + count.toLocaleString() +
           " songs"
         : "";
-    idle();
+    // The rest waits until the change is on screen.
+    requestAnimationFrame(idle);
   }
 
   bodies.forEach((body, b) => {
@@ -258,20 +331,25 @@ constexpr std::string_view kScript = R"js(<script>
     });
   });
 
-  // A few milliseconds of the waiting work at a time.
+  // A few milliseconds of the waiting work at a time, once the page has
+  // loaded.
+  let loaded = false;
   let idleQueued = false;
   function idle() {
-    if (idleQueued) return;
+    if (idleQueued || !loaded) return;
     idleQueued = true;
     setTimeout(() => {
       idleQueued = false;
       const until = performance.now() + 8;
       while (performance.now() < until) {
-        if (waiting.length) {
-          fill(waiting.pop());
-        } else if (read < count) {
+        if (read < count) {
           readUpTo(Math.min(count, read + 256));
-          if (read === count) rankInWorker();
+        } else if (foldedUpTo < count) {
+          foldUpTo(Math.min(count, foldedUpTo + 256));
+        } else if (toRank.length) {
+          rankInWorker(toRank.pop());
+        } else if (waiting.length) {
+          fill(waiting.pop());
         } else {
           return;
         }
@@ -287,9 +365,7 @@ constexpr std::string_view kScript = R"js(<script>
 
   function sorted(column, down) {
     const key = keysOf(column);
-    const indexes = new Uint32Array(count);
-    for (let i = 0; i < count; ++i) indexes[i] = i;
-    return indexes.sort((a, b) => {
+    return playlistOrder.slice().sort((a, b) => {
       const x = key[a], y = key[b];
       if (x !== x) return y !== y ? a - b : 1;
       if (y !== y) return -1;
@@ -298,12 +374,12 @@ constexpr std::string_view kScript = R"js(<script>
   }
 
   function update() {
-    if (!order && !words.length) return show(rows);
-    if (words.length) readUpTo(count);
+    if (!order && !words.length) return show(playlistOrder);
+    if (words.length) foldUpTo(count);
     const list = [];
     for (let j = 0; j < count; ++j) {
       const i = order ? order[j] : j;
-      if (words.every((word) => folded[i].includes(word))) list.push(rows[i]);
+      if (words.every((word) => folded[i].includes(word))) list.push(i);
     }
     show(list);
   }
@@ -355,8 +431,12 @@ constexpr std::string_view kScript = R"js(<script>
   addEventListener("beforeprint", () => {
     while (waiting.length) fill(waiting.pop());
   });
+  show(playlistOrder);
   tools.hidden = false;
-  addEventListener("load", idle);
+  addEventListener("load", () => {
+    loaded = true;
+    idle();
+  });
 })();
 </script>
 )js";
@@ -370,7 +450,7 @@ constexpr std::string_view kColumns =
     "<th scope=\"col\" data-type=\"number\">Length (m:ss)</th>"
     "<th scope=\"col\" data-type=\"number\">File Size</th>"
     "<th scope=\"col\">Filename</th></tr></thead>\n"
-    "<tbody>\n";
+    "<tbody>";
 
 // Why a text cell of the row is empty.
 std::string_view EmptyTextReason(const SongRow& row) {
@@ -421,6 +501,7 @@ void ModernPage::WriteHeading(const PageHeading& heading) {
               "spellcheck=\"false\" placeholder=\"artist, title, album, "
               "file\"></label> <output id=\"status\" for=\"filter\" "
               "aria-live=\"polite\"></output></div>\n"
+              "<noscript id=\"table-markup\">\n"
               "<table id=\"songs\" data-rows-per-body=\"");
   page.append(std::to_string(kRowsPerBody));
   page.append("\">\n<caption>Songs of <bdi>");
@@ -435,12 +516,12 @@ void ModernPage::AppendTextCell(std::string_view text, const SongRow& row,
   if (text.empty()) {
     page->append("<td class=\"x\" title=\"");
     page->append(EmptyTextReason(row));
-    page->append("\"></td>");
+    page->append("\">");
     return;
   }
   page->append("<td><bdi>");
   AppendHtmlEscaped(text, page);
-  page->append("</bdi></td>");
+  page->append("</bdi>");
 }
 
 void ModernPage::AppendFileCell(const SongRow& row, std::string* page) const {
@@ -464,13 +545,18 @@ void ModernPage::AppendFileCell(const SongRow& row, std::string* page) const {
   AppendHtmlEscaped(shown, page);
   page->append("</bdi>");
   if (!row.link.empty()) page->append("</a>");
-  page->append("</td>");
 }
 
+// A row's cells, and the row itself, end where the next one starts: HTML
+// lets their end tags go, and at 100,000 rows that is a tenth of the page
+// less to load and parse. Rows follow each other without a line break,
+// which would become a text node in the row's last cell; each block is a
+// line. The script reads the rows as written here (its `kRowMarkup`): the
+// two change together.
 void ModernPage::WriteRow(const SongRow& row) {
   std::string& page = out_.buffer();
   if (rows_written_ > 0 && rows_written_ % kRowsPerBody == 0)
-    page.append("</tbody>\n<tbody>\n");
+    page.append("</tbody>\n<tbody>");
   ++rows_written_;
   page.append("<tr>");
   AppendTextCell(row.artist, row, &page);
@@ -481,9 +567,8 @@ void ModernPage::WriteRow(const SongRow& row) {
     page.append(std::to_string(*row.seconds));
     page.append("\">");
     AppendSongLengthText(*row.seconds, &page);
-    page.append("</td>");
   } else {
-    page.append("<td class=\"u\" title=\"length unknown\"></td>");
+    page.append("<td class=\"u\" title=\"length unknown\">");
   }
   switch (row.file_state) {
     case SongRow::FileState::kRead:
@@ -491,24 +576,24 @@ void ModernPage::WriteRow(const SongRow& row) {
       page.append(std::to_string(row.size));
       page.append("\">");
       AppendKByteAmount(row.size, escaped_thousands_separator_, &page);
-      page.append("</td>");
       break;
     case SongRow::FileState::kMissing:
-      page.append("<td class=\"m\" title=\"file missing\">missing</td>");
+      page.append("<td class=\"m\" title=\"file missing\">missing");
       break;
     case SongRow::FileState::kNotAFile:
-      page.append("<td class=\"u\" title=\"not a local file\"></td>");
+      page.append("<td class=\"u\" title=\"not a local file\">");
       break;
   }
   AppendFileCell(row, &page);
-  page.append("</tr>\n");
   out_.Written();
 }
 
 void ModernPage::WriteTotals(const PageTotals& totals,
                              std::string_view time_stamp) {
   std::string& page = out_.buffer();
-  page.append("</tbody>\n<tfoot>\n<tr><th scope=\"row\">Totals:</th><td>");
+  page.append("</tbody>\n<tfoot data-rows=\"");
+  page.append(std::to_string(rows_written_));
+  page.append("\">\n<tr><th scope=\"row\">Totals:</th><td>");
   AppendCount(totals.songs, escaped_thousands_separator_, " song", " songs",
               &page);
   page.append("</td><td></td><td>");
@@ -524,7 +609,8 @@ void ModernPage::WriteTotals(const PageTotals& totals,
                 &page);
     page.append(" not in the total time.</td></tr>\n");
   }
-  page.append("</tfoot>\n</table>\n<p class=\"made\"><b>Playlist created at ");
+  page.append("</tfoot>\n</table>\n</noscript>\n"
+              "<p class=\"made\"><b>Playlist created at ");
   AppendHtmlEscaped(time_stamp, &page);
   page.append(" by Veltrane 1.0</b><br>\n<small>&copy; Veltrane</small></p>\n");
   page.append(kScript);

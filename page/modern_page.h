@@ -2,7 +2,10 @@
 // time stamp and credit as the classic page, styled by its own inline CSS
 // (shaded rows, right-aligned numbers, a header that stays in view, a dark
 // scheme, a print layout) and sorted and filtered by a small inline script.
-// Without the script it reads fully: the script only adds the controls.
+// The table is written inside a <noscript> element: without the script the
+// browser shows it as it is, and the script makes the same rows from that
+// markup as they are needed, so that a page of 100,000 songs is in use at
+// once.
 #ifndef VELTRANE_PAGE_MODERN_PAGE_H_
 #define VELTRANE_PAGE_MODERN_PAGE_H_
 
@@ -30,7 +33,7 @@ class ModernPage : public PageWriter {
   void AppendFileCell(const SongRow& row, std::string* page) const;
 
   // Rows are written in blocks of this many, an even number.
-  static constexpr int kRowsPerBody = 200;
+  static constexpr int kRowsPerBody = 100;
 
   PageOutput& out_;
   std::string thousands_separator_;

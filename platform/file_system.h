@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace veltrane {
 
@@ -41,6 +42,12 @@ class InputFile {
   virtual uint64_t Size() const = 0;
   // Reads exactly `size` bytes at `offset`; false when they are not there.
   virtual bool ReadAt(uint64_t offset, char* buffer, size_t size) = 0;
+  // The `size` bytes at `offset` when the file holds them in memory already
+  // (read with the open), without a copy; empty otherwise. The view lasts as
+  // long as the file.
+  virtual std::string_view Held(uint64_t /*offset*/, size_t /*size*/) const {
+    return {};
+  }
 };
 
 // A file being written in place of a target (see
@@ -70,7 +77,8 @@ class ReadAhead {
   virtual ~ReadAhead() = default;
   virtual void Expect(const std::string& path) = 0;
   // Opens the oldest expected file, which must be `path`; as
-  // OpenForReading() otherwise.
+  // OpenForReading() otherwise. The file may hold bytes that belong to the
+  // read-ahead: it is closed before the read-ahead is destroyed.
   virtual std::unique_ptr<InputFile> Open(const std::string& path,
                                           FileError* error) = 0;
 };

@@ -46,18 +46,18 @@ double ExtendedToDouble(std::string_view bytes) {
   return std::isfinite(value) ? value : 0;
 }
 
-SongTags ReadAiffTags(SongViews& views, uint64_t start,
+SongTags ReadAiffTags(SongWindow& file, uint64_t start,
                       const TextConventions& text) {
   SongTags tags;
   SongTags text_chunks;
   std::string album_artist;
 
-  const uint64_t end = views.size();
+  const uint64_t end = file.size();
   uint64_t at = start + 12;
   for (int chunk = 0;
        chunk < kMaxChunks && at < end && end - at >= kChunkHeaderSize;
        ++chunk) {
-    std::string_view header = views.Read(at, kChunkHeaderSize);
+    std::string_view header = file.Read(at, kChunkHeaderSize);
     if (header.size() < kChunkHeaderSize) break;
     const std::string_view id = header.substr(0, 4);
     const uint64_t size = BigEndian32(header, 4);
@@ -65,14 +65,14 @@ SongTags ReadAiffTags(SongViews& views, uint64_t start,
     const uint64_t available = std::min(size, end - data_at);
     if (id == "COMM") {
       // Channels (2), sample frames (4), sample size (2), sample rate (10).
-      std::string_view data = views.Read(data_at, 18);
+      std::string_view data = file.Read(data_at, 18);
       if (data.size() == 18) {
         double sample_rate = ExtendedToDouble(data.substr(8));
         if (sample_rate >= 1) tags.seconds = BigEndian32(data, 2) / sample_rate;
       }
     } else if (id == "ID3 " || id == "id3 ") {
       if (std::optional<Id3v2Tag> id3 =
-              ReadId3v2Tag(views, data_at, data_at + available)) {
+              ReadId3v2Tag(file, data_at, data_at + available)) {
         FillMissing(id3->tags, &tags);
         if (album_artist.empty()) album_artist = std::move(id3->album_artist);
       }
@@ -81,7 +81,7 @@ SongTags ReadAiffTags(SongViews& views, uint64_t start,
           id == "NAME" ? &text_chunks.title : &text_chunks.artist;
       if (field->empty())
         *field = ChunkText(
-            views.Read(data_at, std::min<uint64_t>(available, kMaxText)), text);
+            file.Read(data_at, std::min<uint64_t>(available, kMaxText)), text);
     }
     at = data_at + size + (size & 1);
   }

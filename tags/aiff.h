@@ -8,7 +8,7 @@
 
 #include "platform/text.h"
 #include "tags/song_tags.h"
-#include "tags/song_views.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
@@ -22,7 +22,7 @@ double ExtendedToDouble(std::string_view bytes);
 // The AIFF or AIFC file at `start`. The ID3v2 tag's fields come first, then
 // NAME (title) and AUTH (artist), whose texts state no encoding and are
 // read as `text` reads the system's 8-bit text.
-SongTags ReadAiffTags(SongViews& views, uint64_t start,
+SongTags ReadAiffTags(SongWindow& file, uint64_t start,
                       const TextConventions& text);
 
 }  // namespace veltrane

@@ -13,9 +13,9 @@ using namespace std::string_literals;
 
 SongTags ReadAiff(std::string_view file) {
   MemorySongBytes bytes(file);
-  SongViews views(bytes);
+  SongWindow window(bytes);
   FixedTextConventions text;
-  return ReadAiffTags(views, 0, text);
+  return ReadAiffTags(window, 0, text);
 }
 
 TEST(AiffTest, ReadsExtendedNumbers) {

@@ -72,11 +72,11 @@ void ReadItems(std::string_view items, uint32_t count, bool version1,
 
 }  // namespace
 
-std::optional<ApeTag> ReadApeTag(SongViews& views, uint64_t end,
+std::optional<ApeTag> ReadApeTag(SongWindow& file, uint64_t end,
                                  uint64_t lower_bound,
                                  const TextConventions& text) {
   if (end < lower_bound || end - lower_bound < kApeFooterSize) return {};
-  std::string_view footer = views.Read(end - kApeFooterSize, kApeFooterSize);
+  std::string_view footer = file.Read(end - kApeFooterSize, kApeFooterSize);
   if (footer.size() != kApeFooterSize || footer.substr(0, 8) != "APETAGEX")
     return {};
   const uint32_t version = LittleEndian32(footer, 8);
@@ -90,7 +90,7 @@ std::optional<ApeTag> ReadApeTag(SongViews& views, uint64_t end,
   if ((flags & kHasHeader) && version != kVersion1 &&
       tag.start - lower_bound >= kApeFooterSize)
     tag.start -= kApeFooterSize;
-  std::string_view items = views.Read(end - size, size - kApeFooterSize);
+  std::string_view items = file.Read(end - size, size - kApeFooterSize);
   ReadItems(items, count, version == kVersion1, text, &tag.tags);
   return tag;
 }

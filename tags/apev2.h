@@ -10,7 +10,7 @@
 
 #include "platform/text.h"
 #include "tags/song_tags.h"
-#include "tags/song_views.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
@@ -27,7 +27,7 @@ struct ApeTag {
 // `lower_bound` (the end of whatever the file begins with). Version 2
 // texts are UTF-8; version 1 states no encoding and is read as `text`
 // reads the system's 8-bit text.
-std::optional<ApeTag> ReadApeTag(SongViews& views, uint64_t end,
+std::optional<ApeTag> ReadApeTag(SongWindow& file, uint64_t end,
                                  uint64_t lower_bound,
                                  const TextConventions& text);
 

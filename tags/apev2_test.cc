@@ -13,9 +13,9 @@ using namespace std::string_literals;
 
 std::optional<ApeTag> ReadTag(std::string_view file, uint64_t lower_bound = 0) {
   MemorySongBytes bytes(file);
-  SongViews views(bytes);
+  SongWindow window(bytes);
   FixedTextConventions text;
-  return ReadApeTag(views, file.size(), lower_bound, text);
+  return ReadApeTag(window, file.size(), lower_bound, text);
 }
 
 TEST(ApeTagTest, ReadsTheFieldsWhateverTheCaseOfTheirKeys) {

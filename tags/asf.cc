@@ -216,8 +216,7 @@ std::optional<double> PlaySeconds(SongWindow& file, const AsfObject& object) {
 
 }  // namespace
 
-SongTags ReadAsfTags(SongBytes& bytes) {
-  SongWindow file(bytes);
+SongTags ReadAsfTags(SongWindow& file) {
   std::string_view header =
       file.Read(0, kObjectHeaderSize + kHeaderObjectFields);
   if (header.size() < kObjectHeaderSize + kHeaderObjectFields ||

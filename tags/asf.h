@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "tags/song_tags.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
 // An ASF/WMA file: Content Description, Extended Content Description and the
 // play duration less the preroll.
-SongTags ReadAsfTags(SongBytes& bytes);
+SongTags ReadAsfTags(SongWindow& file);
 
 }  // namespace veltrane
 

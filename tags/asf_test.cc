@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tags/container_fixtures_for_test.h"
+#include "tags/tag_fixtures_for_test.h"
 
 namespace veltrane {
 namespace {
 
 using namespace std::string_literals;
+
+// The reader as the dispatcher calls it: through a window on the song.
+SongTags ReadAsf(SongBytes& song) {
+  SongWindow file(song);
+  return ReadAsfTags(file);
+}
 
 const std::string kHeaderGuid =
     "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"s;
@@ -33,7 +39,7 @@ constexpr uint16_t kString = 0;
 constexpr uint16_t kDword = 3;
 
 std::string Object(const std::string& guid, const std::string& body) {
-  return guid + LittleEndian(24 + body.size(), 8) + body;
+  return guid + LittleEndianBytes(24 + body.size(), 8) + body;
 }
 
 // A header object holding `objects`, then a data object.
@@ -41,23 +47,23 @@ std::string Wma(const std::vector<std::string>& objects) {
   std::string children;
   for (const std::string& object : objects) children += object;
   return Object(kHeaderGuid,
-                LittleEndian(objects.size(), 4) + "\x01\x02" + children) +
+                LittleEndianBytes(objects.size(), 4) + "\x01\x02" + children) +
          std::string(3000, 'd');
 }
 
 // UTF-16LE with its terminator, as ASF stores strings.
 std::string Wide(std::u16string_view text) {
-  return Utf16(text, /*big_endian=*/false) + "\0\0"s;
+  return Utf16Bytes(text, /*big_endian=*/false, /*bom=*/false) + "\0\0"s;
 }
 
 std::string ContentDescription(std::u16string_view title,
                                std::u16string_view author) {
   const std::string strings = Wide(title) + Wide(author) + Wide(u"(c)");
   return Object(kContentDescriptionGuid,
-                LittleEndian(Wide(title).size(), 2) +
-                    LittleEndian(Wide(author).size(), 2) +
-                    LittleEndian(Wide(u"(c)").size(), 2) + LittleEndian(0, 4) +
-                    strings);
+                LittleEndianBytes(Wide(title).size(), 2) +
+                    LittleEndianBytes(Wide(author).size(), 2) +
+                    LittleEndianBytes(Wide(u"(c)").size(), 2) +
+                    LittleEndianBytes(0, 4) + strings);
 }
 
 struct Attribute {
@@ -70,10 +76,11 @@ Attribute StringAttribute(std::u16string name, std::u16string_view value) {
 }
 
 std::string ExtendedContentDescription(const std::vector<Attribute>& list) {
-  std::string body = LittleEndian(list.size(), 2);
+  std::string body = LittleEndianBytes(list.size(), 2);
   for (const Attribute& a : list) {
-    body += LittleEndian(Wide(a.name).size(), 2) + Wide(a.name) +
-            LittleEndian(a.type, 2) + LittleEndian(a.value.size(), 2) + a.value;
+    body += LittleEndianBytes(Wide(a.name).size(), 2) + Wide(a.name) +
+            LittleEndianBytes(a.type, 2) +
+            LittleEndianBytes(a.value.size(), 2) + a.value;
   }
   return Object(kExtendedContentDescriptionGuid, body);
 }
@@ -81,30 +88,32 @@ std::string ExtendedContentDescription(const std::vector<Attribute>& list) {
 // A metadata or metadata library object.
 std::string MetadataObject(const std::string& guid,
                            const std::vector<Attribute>& list) {
-  std::string body = LittleEndian(list.size(), 2);
+  std::string body = LittleEndianBytes(list.size(), 2);
   for (const Attribute& a : list) {
-    body += LittleEndian(0, 2) + LittleEndian(1, 2) +
-            LittleEndian(Wide(a.name).size(), 2) + LittleEndian(a.type, 2) +
-            LittleEndian(a.value.size(), 4) + Wide(a.name) + a.value;
+    body += LittleEndianBytes(0, 2) + LittleEndianBytes(1, 2) +
+            LittleEndianBytes(Wide(a.name).size(), 2) +
+            LittleEndianBytes(a.type, 2) +
+            LittleEndianBytes(a.value.size(), 4) + Wide(a.name) + a.value;
   }
   return Object(guid, body);
 }
 
 std::string HeaderExtension(const std::string& objects) {
   return Object(kHeaderExtensionGuid,
-                std::string(16, 'r') + LittleEndian(6, 2) +
-                    LittleEndian(objects.size(), 4) + objects);
+                std::string(16, 'r') + LittleEndianBytes(6, 2) +
+                    LittleEndianBytes(objects.size(), 4) + objects);
 }
 
 // Play duration in 100 ns units, preroll in ms.
 std::string FileProperties(uint64_t duration, uint64_t preroll) {
   return Object(kFilePropertiesGuid,
-                std::string(16, 'i') + LittleEndian(123456, 8) +
-                    LittleEndian(0, 8) + LittleEndian(9, 8) +
-                    LittleEndian(duration, 8) + LittleEndian(duration, 8) +
-                    LittleEndian(preroll, 8) + LittleEndian(2, 4) +
-                    LittleEndian(3200, 4) + LittleEndian(3200, 4) +
-                    LittleEndian(128000, 4));
+                std::string(16, 'i') + LittleEndianBytes(123456, 8) +
+                    LittleEndianBytes(0, 8) + LittleEndianBytes(9, 8) +
+                    LittleEndianBytes(duration, 8) +
+                    LittleEndianBytes(duration, 8) +
+                    LittleEndianBytes(preroll, 8) + LittleEndianBytes(2, 4) +
+                    LittleEndianBytes(3200, 4) + LittleEndianBytes(3200, 4) +
+                    LittleEndianBytes(128000, 4));
 }
 
 const std::string kDescription = ContentDescription(u"T", u"A");
@@ -156,7 +165,7 @@ TEST(AsfTest, ReadsTheDescriptionsAndTheLength) {
        "A", "T", "L1; L2", std::nullopt},
       {"attribute that is not a string",
        Wma({ExtendedContentDescription(
-           {{u"WM/AlbumTitle", kDword, LittleEndian(7, 4)},
+           {{u"WM/AlbumTitle", kDword, LittleEndianBytes(7, 4)},
             {u"wm/albumtitle", kString, Wide(u"case matters")}})}),
        "", "", "", std::nullopt},
       {"UTF-16 with a surrogate pair and an unpaired one",
@@ -167,14 +176,14 @@ TEST(AsfTest, ReadsTheDescriptionsAndTheLength) {
       {"no duration", Wma({FileProperties(0, 5000)}), "", "", "", std::nullopt},
       {"object claims more than the header",
        Wma({kDescription, kExtendedContentDescriptionGuid +
-                              LittleEndian(~uint64_t{0}, 8) +
+                              LittleEndianBytes(~uint64_t{0}, 8) +
                               ExtendedContentDescription(
                                   {StringAttribute(u"WM/AlbumTitle", u"L")})
                                   .substr(24)}),
        "A", "T", "L", std::nullopt},
       {"object smaller than its header ends the list",
-       Wma({kFilePropertiesGuid + LittleEndian(23, 8), kDescription}), "", "",
-       "", std::nullopt},
+       Wma({kFilePropertiesGuid + LittleEndianBytes(23, 8), kDescription}), "",
+       "", "", std::nullopt},
       {"descriptor claims more than its object",
        Wma({ExtendedContentDescription(
                 {{u"WM/AlbumTitle", kString, Wide(u"L")},
@@ -190,7 +199,7 @@ TEST(AsfTest, ReadsTheDescriptionsAndTheLength) {
   for (const AsfCase& c : kCases) {
     SCOPED_TRACE(c.name);
     TestSongBytes song(c.file);
-    SongTags tags = ReadAsfTags(song);
+    SongTags tags = ReadAsf(song);
     EXPECT_EQ(tags.artist, c.artist);
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.album, c.album);
@@ -204,7 +213,7 @@ TEST(AsfTest, StepsOverPicturesWithoutReadingThem) {
       {ExtendedContentDescription({picture, picture, picture,
                                    StringAttribute(u"WM/AlbumTitle", u"L")}),
        kDescription}));
-  SongTags tags = ReadAsfTags(song);
+  SongTags tags = ReadAsf(song);
   EXPECT_EQ(tags.album, "L");
   EXPECT_EQ(tags.title, "T");
   EXPECT_LT(song.BytesFetched(), 6 * 4096u);
@@ -216,7 +225,7 @@ TEST(AsfTest, UsualSongNeedsOnlyTheHead) {
            Object(kStreamPropertiesGuid, std::string(1000, 's')), kDescription,
            kAlbum});
   TestSongBytes song(10'000'000, {{0, head}});
-  EXPECT_EQ(ReadAsfTags(song).album, "L");
+  EXPECT_EQ(ReadAsf(song).album, "L");
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
 }
 
@@ -225,7 +234,7 @@ TEST(AsfTest, EndsAWalkThroughEmptyObjects) {
                                          Object(kStreamPropertiesGuid, ""));
   empty_objects.push_back(kDescription);
   TestSongBytes song(Wma(empty_objects));
-  EXPECT_EQ(ReadAsfTags(song).title, "");
+  EXPECT_EQ(ReadAsf(song).title, "");
   EXPECT_LT(song.BytesFetched(), 200'000u);
 }
 

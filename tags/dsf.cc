@@ -26,12 +26,12 @@ bool IsDsf(std::string_view header) {
          LittleEndian64(header, 4) == kDsdChunkSize;
 }
 
-SongTags ReadDsfTags(SongViews& views, uint64_t start) {
+SongTags ReadDsfTags(SongWindow& file, uint64_t start) {
   SongTags tags;
-  std::string_view dsd = views.Read(start, kDsdChunkSize);
+  std::string_view dsd = file.Read(start, kDsdChunkSize);
   if (dsd.size() < kDsdChunkSize) return tags;
 
-  std::string_view fmt = views.Read(start + kDsdChunkSize, kFmtChunkSize);
+  std::string_view fmt = file.Read(start + kDsdChunkSize, kFmtChunkSize);
   if (fmt.size() == kFmtChunkSize && fmt.substr(0, 4) == "fmt ") {
     uint32_t frequency = LittleEndian32(fmt, kSamplingFrequencyAt);
     if (frequency)
@@ -41,9 +41,9 @@ SongTags ReadDsfTags(SongViews& views, uint64_t start) {
 
   // The offset counts from the start of the file.
   const uint64_t metadata = LittleEndian64(dsd, kMetadataOffsetAt);
-  if (metadata != 0 && metadata < views.size()) {
+  if (metadata != 0 && metadata < file.size()) {
     if (std::optional<Id3v2Tag> id3 =
-            ReadId3v2Tag(views, metadata, views.size())) {
+            ReadId3v2Tag(file, metadata, file.size())) {
       std::optional<double> seconds = tags.seconds;
       tags = std::move(id3->tags);
       tags.seconds = seconds;

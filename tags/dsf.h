@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "tags/song_tags.h"
-#include "tags/song_views.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
@@ -15,7 +15,7 @@ namespace veltrane {
 bool IsDsf(std::string_view header);
 
 // The DSF file at `start`.
-SongTags ReadDsfTags(SongViews& views, uint64_t start);
+SongTags ReadDsfTags(SongWindow& file, uint64_t start);
 
 }  // namespace veltrane
 

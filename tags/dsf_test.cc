@@ -10,8 +10,8 @@ namespace {
 
 SongTags ReadDsf(std::string_view file) {
   MemorySongBytes bytes(file);
-  SongViews views(bytes);
-  return ReadDsfTags(views, 0);
+  SongWindow window(bytes);
+  return ReadDsfTags(window, 0);
 }
 
 TEST(DsfTest, ReadsTheTagWhereTheHeaderPointsAndTheLength) {

@@ -28,8 +28,7 @@ std::optional<FlacStreamInfo> ParseFlacStreamInfo(std::string_view block) {
   return info;
 }
 
-SongTags ReadFlacTags(SongBytes& bytes, uint64_t start) {
-  SongWindow file(bytes);
+SongTags ReadFlacTags(SongWindow& file, uint64_t start) {
   if (start > file.size() || file.Read(start, 4) != "fLaC") return {};
   VorbisCommentReader comment;
   bool comment_read = false;

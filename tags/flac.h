@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "tags/song_tags.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
 // A FLAC stream at `start` (after any ID3v2 tag): its VORBIS_COMMENT block
 // and the length from STREAMINFO.
-SongTags ReadFlacTags(SongBytes& bytes, uint64_t start);
+SongTags ReadFlacTags(SongWindow& file, uint64_t start);
 
 // What a STREAMINFO block (its 34 bytes, also carried by Ogg FLAC) says of
 // the length. A total of 0 samples means the encoder did not know it.

@@ -75,8 +75,8 @@ bool IsFrameId(std::string_view id, size_t length) {
 // without being held.
 class TagStream {
  public:
-  TagStream(SongViews& views, uint64_t start, uint64_t end, bool unsynchronised)
-      : views_(views),
+  TagStream(SongWindow& file, uint64_t start, uint64_t end, bool unsynchronised)
+      : file_(file),
         position_(start),
         end_(std::max(start, end)),
         chunk_start_(start),
@@ -92,8 +92,8 @@ class TagStream {
     if (!MayHold(length)) return false;
     if (unsynchronised_) return TakeDecoded(length, bytes);
     if (!Holds(position_, length)) {
-      chunk_ = views_.ReadSome(
-          position_, length, std::max<uint64_t>(length, ChunkFrom(position_)));
+      chunk_ = file_.ReadSome(position_, length,
+                              std::max<uint64_t>(length, ChunkFrom(position_)));
       chunk_start_ = position_;
       if (chunk_.size() < length) return false;
     }
@@ -129,7 +129,7 @@ class TagStream {
     uint64_t at = position_ + ahead;
     length = static_cast<size_t>(std::min<uint64_t>(length, end_ - at));
     if (Holds(at, length)) return chunk_.substr(at - chunk_start_, length);
-    return views_.Read(at, length);
+    return file_.Read(at, length);
   }
 
  private:
@@ -147,7 +147,7 @@ class TagStream {
   std::string_view Rest() {
     if (position_ >= end_) return {};
     if (!Holds(position_, 1)) {
-      chunk_ = views_.ReadSome(position_, 1, ChunkFrom(position_));
+      chunk_ = file_.ReadSome(position_, 1, ChunkFrom(position_));
       chunk_start_ = position_;
     }
     return chunk_.substr(
@@ -175,7 +175,7 @@ class TagStream {
     return true;
   }
 
-  SongViews& views_;
+  SongWindow& file_;
   uint64_t position_;
   const uint64_t end_;
   std::string_view chunk_;
@@ -356,10 +356,10 @@ bool IsId3v2Header(std::string_view header) {
   return ParseHeader(header).has_value();
 }
 
-std::optional<Id3v2Tag> ReadId3v2Tag(SongViews& views, uint64_t offset,
+std::optional<Id3v2Tag> ReadId3v2Tag(SongWindow& file, uint64_t offset,
                                      uint64_t limit) {
   std::optional<TagHeader> header =
-      ParseHeader(views.Read(offset, kId3v2HeaderSize));
+      ParseHeader(file.Read(offset, kId3v2HeaderSize));
   if (!header) return {};
   Id3v2Tag tag;
   const uint64_t frames_start = offset + kId3v2HeaderSize;
@@ -371,8 +371,8 @@ std::optional<Id3v2Tag> ReadId3v2Tag(SongViews& views, uint64_t offset,
   if (header->version == 2 && (header->flags & kCompressedTag)) return tag;
 
   // 2.4 unsynchronises frame by frame, the earlier versions the whole tag.
-  TagStream stream(views, frames_start,
-                   std::min({frames_end, limit, views.size()}),
+  TagStream stream(file, frames_start,
+                   std::min({frames_end, limit, file.size()}),
                    header->version < 4 && (header->flags & kUnsynchronisedTag));
   if (header->version >= 3 && (header->flags & kExtendedHeader) &&
       !SkipExtendedHeader(stream, header->version))

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "tags/song_tags.h"
-#include "tags/song_views.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
@@ -32,7 +32,7 @@ bool IsId3v2Header(std::string_view header);
 // Its frames are read no further than `limit` (the end of the chunk that
 // holds it, or of the file) nor than the tag's declared size. A version
 // other than 2.2 to 2.4 gives no fields but still its end.
-std::optional<Id3v2Tag> ReadId3v2Tag(SongViews& views, uint64_t offset,
+std::optional<Id3v2Tag> ReadId3v2Tag(SongWindow& file, uint64_t offset,
                                      uint64_t limit);
 
 // Fills an empty artist with the album's artist.

@@ -13,8 +13,8 @@ using namespace std::string_literals;
 
 std::optional<Id3v2Tag> ReadTag(std::string_view file) {
   MemorySongBytes bytes(file);
-  SongViews views(bytes);
-  return ReadId3v2Tag(views, 0, file.size());
+  SongWindow window(bytes);
+  return ReadId3v2Tag(window, 0, file.size());
 }
 
 // The title of a one-frame tag.
@@ -372,8 +372,8 @@ TEST(Id3v2Test, ReadsNoFurtherThanTheLimit) {
   const std::string file = Id3v2TagBytes(
       3, Id3v2TextFrame(3, "TIT2", "Title") + Id3v2TextFrame(3, "TPE1", "A"));
   MemorySongBytes bytes(file);
-  SongViews views(bytes);
-  std::optional<Id3v2Tag> tag = ReadId3v2Tag(views, 0, file.size() - 1);
+  SongWindow window(bytes);
+  std::optional<Id3v2Tag> tag = ReadId3v2Tag(window, 0, file.size() - 1);
   ASSERT_TRUE(tag);
   EXPECT_EQ(tag->tags.title, "Title");
   EXPECT_EQ(tag->tags.artist, "");
@@ -393,9 +393,9 @@ TEST(Id3v2Test, ReadsTextFramesPastALargePicture) {
     if (unsynchronised) body = Unsynchronised(body);
     const std::string file = Id3v2TagBytes(3, body, unsynchronised ? 0x80 : 0) +
                              std::string(100000, 'x');
-    RecordingSongBytes bytes(file);
-    SongViews views(bytes);
-    std::optional<Id3v2Tag> tag = ReadId3v2Tag(views, 0, file.size());
+    TestSongBytes bytes(file);
+    SongWindow window(bytes);
+    std::optional<Id3v2Tag> tag = ReadId3v2Tag(window, 0, file.size());
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->tags.title, "Title");
     EXPECT_EQ(tag->tags.artist, "Artist");
@@ -404,9 +404,9 @@ TEST(Id3v2Test, ReadsTextFramesPastALargePicture) {
     // Unsynchronisation hides where frames end, so the picture is read
     // through; otherwise it is passed over.
     if (unsynchronised)
-      EXPECT_LT(bytes.BytesAskedFor(), 2 * body.size());
+      EXPECT_LT(bytes.BytesFetched(), 2 * body.size());
     else
-      EXPECT_LE(bytes.BytesAskedFor(), 4096u + 4096u);
+      EXPECT_LE(bytes.BytesFetched(), 4096u + 4096u);
   }
 }
 

@@ -212,8 +212,7 @@ void ReadMovie(SongWindow& file, const Atom& moov, Mp4Texts* texts) {
 
 }  // namespace
 
-SongTags ReadMp4Tags(SongBytes& bytes) {
-  SongWindow file(bytes);
+SongTags ReadMp4Tags(SongWindow& file) {
   Mp4Texts texts;
   // The movie atom may come after the media data, however large: only the
   // headers of the atoms before it are read.

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "tags/song_tags.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
 // An MP4/M4A/M4B file: moov/udta/meta/ilst and the length from mvhd or mdhd.
-SongTags ReadMp4Tags(SongBytes& bytes);
+SongTags ReadMp4Tags(SongWindow& file);
 
 }  // namespace veltrane
 

@@ -5,20 +5,26 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tags/container_fixtures_for_test.h"
+#include "tags/tag_fixtures_for_test.h"
 
 namespace veltrane {
 namespace {
 
 using namespace std::string_literals;
 
+// The reader as the dispatcher calls it: through a window on the song.
+SongTags ReadMp4(SongBytes& song) {
+  SongWindow file(song);
+  return ReadMp4Tags(file);
+}
+
 std::string Atom(std::string_view type, const std::string& body) {
-  return BigEndian(8 + body.size(), 4) + std::string(type) + body;
+  return BigEndianBytes(8 + body.size(), 4) + std::string(type) + body;
 }
 // An atom with a 64-bit size (size field 1).
 std::string Atom64(std::string_view type, const std::string& body) {
-  return BigEndian(1, 4) + std::string(type) + BigEndian(16 + body.size(), 8) +
-         body;
+  return BigEndianBytes(1, 4) + std::string(type) +
+         BigEndianBytes(16 + body.size(), 8) + body;
 }
 
 // mvhd and mdhd: version, flags, two dates, the time scale and the
@@ -26,10 +32,11 @@ std::string Atom64(std::string_view type, const std::string& body) {
 std::string TimeHeader(std::string_view type, int version, uint32_t scale,
                        uint64_t duration) {
   const size_t wide = version == 1 ? 8 : 4;
-  return Atom(type, std::string(1, static_cast<char>(version)) +
-                        std::string(3, '\0') + BigEndian(3000000000, wide) +
-                        BigEndian(3000000001, wide) + BigEndian(scale, 4) +
-                        BigEndian(duration, wide) + std::string(80, '\x01'));
+  return Atom(
+      type, std::string(1, static_cast<char>(version)) + std::string(3, '\0') +
+                BigEndianBytes(3000000000, wide) +
+                BigEndianBytes(3000000001, wide) + BigEndianBytes(scale, 4) +
+                BigEndianBytes(duration, wide) + std::string(80, '\x01'));
 }
 
 std::string Track(std::string_view handler, uint32_t scale, uint64_t duration) {
@@ -44,7 +51,7 @@ std::string Track(std::string_view handler, uint32_t scale, uint64_t duration) {
 
 // A "data" atom: its type, a locale, the value.
 std::string Data(uint32_t type, const std::string& value) {
-  return Atom("data", BigEndian(type, 4) + BigEndian(0, 4) + value);
+  return Atom("data", BigEndianBytes(type, 4) + BigEndianBytes(0, 4) + value);
 }
 std::string Text(std::string_view item, const std::string& value) {
   return Atom(item, Data(1, value));
@@ -53,7 +60,7 @@ std::string Text(std::string_view item, const std::string& value) {
 // udta/meta/ilst holding `items`.
 std::string UserData(const std::string& items) {
   return Atom("udta",
-              Atom("meta", BigEndian(0, 4) +
+              Atom("meta", BigEndianBytes(0, 4) +
                                Atom("hdlr", std::string(8, '\0') + "mdirappl" +
                                                 std::string(9, '\0')) +
                                Atom("ilst", items)));
@@ -125,9 +132,9 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
            Atom(kTitle, Atom("name", "x") + Data(1, "T"))))),
        "A; B", "T", std::nullopt},
       {"UTF-16 with a surrogate pair and an unpaired one",
-       M4a(Movie(
-           UserData(Atom(kArtist, Data(2, Utf16(u"A\xD83D\xDE00", true))) +
-                    Atom(kTitle, Data(2, Utf16(u"T\xDC00x\0"s, true)))))),
+       M4a(Movie(UserData(
+           Atom(kArtist, Data(2, Utf16Bytes(u"A\xD83D\xDE00", true, false))) +
+           Atom(kTitle, Data(2, Utf16Bytes(u"T\xDC00x\0"s, true, false)))))),
        "A\xF0\x9F\x98\x80", "T\xEF\xBF\xBDx", std::nullopt},
       {"invalid UTF-8 and a terminator",
        M4a(Movie(UserData(Text(kArtist, "A\xC0\0"s) + Text(kTitle, "T\0\0"s)))),
@@ -148,16 +155,16 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
        kFileType + "\0\0\0\0mdat"s + Movie(UserData(kItems)), "", "",
        std::nullopt},
       {"item list claims more than its parent",
-       M4a(Movie(Atom("udta",
-                      Atom("meta", BigEndian(0, 4) + BigEndian(0x7FFFFFF0, 4) +
-                                       "ilst" + kItems)))),
+       M4a(Movie(Atom("udta", Atom("meta", BigEndianBytes(0, 4) +
+                                               BigEndianBytes(0x7FFFFFF0, 4) +
+                                               "ilst" + kItems)))),
        "A", "T", std::nullopt},
       {"atom smaller than its header ends the list",
-       M4a(Movie(UserData(Text(kArtist, "A") + BigEndian(7, 4) + "free" +
+       M4a(Movie(UserData(Text(kArtist, "A") + BigEndianBytes(7, 4) + "free" +
                           Text(kTitle, "T")))),
        "A", "", std::nullopt},
       {"64-bit size smaller than its header",
-       kFileType + BigEndian(1, 4) + "mdat" + BigEndian(15, 8) +
+       kFileType + BigEndianBytes(1, 4) + "mdat" + BigEndianBytes(15, 8) +
            Movie(UserData(kItems)),
        "", "", std::nullopt},
       {"cut off in the item list",
@@ -171,7 +178,7 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
   for (const Mp4Case& c : kCases) {
     SCOPED_TRACE(c.name);
     TestSongBytes song(c.file);
-    SongTags tags = ReadMp4Tags(song);
+    SongTags tags = ReadMp4(song);
     EXPECT_EQ(tags.artist, c.artist);
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.seconds, c.seconds);
@@ -181,12 +188,12 @@ TEST(Mp4Test, ReadsTheItemsAndTheLength) {
 TEST(Mp4Test, FindsTheMovieAfterGigabytesOfMediaData) {
   const uint64_t media_size = 5ull << 30;
   const std::string media_header =
-      BigEndian(1, 4) + "mdat" + BigEndian(media_size, 8);
+      BigEndianBytes(1, 4) + "mdat" + BigEndianBytes(media_size, 8);
   const std::string movie = Movie(kMovieHeader + UserData(kItems));
   const uint64_t movie_at = kFileType.size() + media_size;
   TestSongBytes song(movie_at + movie.size(),
                      {{0, kFileType + media_header}, {movie_at, movie}});
-  SongTags tags = ReadMp4Tags(song);
+  SongTags tags = ReadMp4(song);
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 185.5);
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
@@ -197,9 +204,9 @@ TEST(Mp4Test, UsualSongNeedsOnlyTheHead) {
       kFileType +
       Movie(kMovieHeader + Track("soun", 44100, 441000) +
             Atom("free", std::string(1500, '\0')) + UserData(kItems)) +
-      BigEndian(5'000'008, 4) + "mdat";
+      BigEndianBytes(5'000'008, 4) + "mdat";
   TestSongBytes song(head.size() + 5'000'000, {{0, head}});
-  EXPECT_EQ(ReadMp4Tags(song).title, "T");
+  EXPECT_EQ(ReadMp4(song).title, "T");
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
 }
 
@@ -207,7 +214,7 @@ TEST(Mp4Test, StepsOverCoverArtWithoutReadingIt) {
   const std::string cover = Atom("covr", Data(13, std::string(3'000'000, 'c')));
   TestSongBytes song(
       M4a(Movie(kMovieHeader + UserData(cover + kItems + cover))));
-  EXPECT_EQ(ReadMp4Tags(song).album, "L");
+  EXPECT_EQ(ReadMp4(song).album, "L");
   EXPECT_LT(song.BytesFetched(), 5 * 4096u);
 }
 
@@ -215,7 +222,7 @@ TEST(Mp4Test, EndsAWalkThroughEmptyAtoms) {
   std::string empty_atoms;
   for (int i = 0; i < 100000; ++i) empty_atoms += Atom("free", "");
   TestSongBytes song(kFileType + empty_atoms + Movie(UserData(kItems)));
-  EXPECT_EQ(ReadMp4Tags(song).title, "");
+  EXPECT_EQ(ReadMp4(song).title, "");
   EXPECT_LT(song.BytesFetched(), 100'000u);
 }
 

@@ -103,7 +103,7 @@ struct Window {
 // Whether a frame with `header` at `at` is where the stream starts: the
 // next frame header follows it, or it ends exactly at the end. The next
 // header is looked for in `window` first.
-bool ConfirmedFrame(SongViews& views, const Window& window,
+bool ConfirmedFrame(SongWindow& file, const Window& window,
                     const MpegFrameHeader& header, uint64_t at, uint64_t end,
                     int* reads) {
   const uint64_t next = at + header.length;
@@ -114,7 +114,7 @@ bool ConfirmedFrame(SongViews& views, const Window& window,
     bytes = window.bytes.substr(next - window.start, 4);
   } else {
     if (++*reads > kMaxConfirmingReads) return false;
-    bytes = views.Read(next, 4);
+    bytes = file.Read(next, 4);
   }
   std::optional<MpegFrameHeader> following = ParseMpegFrameHeader(bytes);
   return following && SameStream(header, *following);
@@ -161,16 +161,16 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::string_view bytes) {
   return header;
 }
 
-std::optional<double> MpegAudioSeconds(SongViews& views, uint64_t start,
+std::optional<double> MpegAudioSeconds(SongWindow& file, uint64_t start,
                                        uint64_t end, uint64_t search) {
-  end = std::min(end, views.size());
+  end = std::min(end, file.size());
   if (start >= end) return {};
   const uint64_t search_end = std::min(end, start + search);
   int reads = 0;
   for (uint64_t at = start; at < search_end && reads <= kMaxConfirmingReads;) {
     const Window window{
-        views.ReadSome(at, 4,
-                       std::min<uint64_t>(kScanChunk, search_end - at + 3)),
+        file.ReadSome(at, 4,
+                      std::min<uint64_t>(kScanChunk, search_end - at + 3)),
         at};
     if (window.bytes.size() < 4) return {};
     const size_t last =
@@ -181,10 +181,10 @@ std::optional<double> MpegAudioSeconds(SongViews& views, uint64_t start,
           ParseMpegFrameHeader(window.bytes.substr(i, 4));
       const uint64_t frame_at = at + i;
       if (!header ||
-          !ConfirmedFrame(views, window, *header, frame_at, end, &reads))
+          !ConfirmedFrame(file, window, *header, frame_at, end, &reads))
         continue;
       const StreamInfo info = CountedFrames(
-          *header, views.Read(frame_at, std::min(header->length, kInfoBytes)));
+          *header, file.Read(frame_at, std::min(header->length, kInfoBytes)));
       if (info.frames > 0) {
         const uint64_t samples = uint64_t{info.frames} * header->samples;
         return static_cast<double>(samples -

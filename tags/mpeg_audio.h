@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tags/song_views.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
@@ -32,7 +32,7 @@ std::optional<MpegFrameHeader> ParseMpegFrameHeader(std::string_view bytes);
 // the first frame's bit rate over all the bytes. The first frame is
 // looked for up to `search` bytes after `start`, and counts only when the
 // next frame header follows it. Nothing when there is none.
-std::optional<double> MpegAudioSeconds(SongViews& views, uint64_t start,
+std::optional<double> MpegAudioSeconds(SongWindow& file, uint64_t start,
                                        uint64_t end, uint64_t search);
 
 }  // namespace veltrane

@@ -14,8 +14,8 @@ std::optional<double> Seconds(std::string_view file, uint64_t start = 0,
                               uint64_t end = UINT64_MAX,
                               uint64_t search = 4096) {
   MemorySongBytes bytes(file);
-  SongViews views(bytes);
-  return MpegAudioSeconds(views, start, end, search);
+  SongWindow window(bytes);
+  return MpegAudioSeconds(window, start, end, search);
 }
 
 TEST(MpegAudioTest, ParsesFrameHeadersOfEveryVersionAndLayer) {
@@ -168,10 +168,10 @@ TEST(MpegAudioTest, LooksForTheFirstFrameOnlyAsFarAsAsked) {
 TEST(MpegAudioTest, BoundsTheReadsFalseSyncsCost) {
   std::string junk;
   while (junk.size() < 200000) junk += "\xFF\xFB\x90\x00\x01\x01\x01\x01"s;
-  RecordingSongBytes bytes(junk);
-  SongViews views(bytes);
-  EXPECT_FALSE(MpegAudioSeconds(views, 0, junk.size(), 65536));
-  EXPECT_LT(bytes.reads.size(), 2u + 40u);
+  TestSongBytes bytes(junk);
+  SongWindow window(bytes);
+  EXPECT_FALSE(MpegAudioSeconds(window, 0, junk.size(), 65536));
+  EXPECT_LT(bytes.reads().size(), 2u + 40u);
 }
 
 }  // namespace

@@ -250,8 +250,7 @@ uint64_t FirstPacketLength(const OggPage& page) {
 
 }  // namespace
 
-SongTags ReadOggTags(SongBytes& bytes, uint64_t start) {
-  SongWindow file(bytes);
+SongTags ReadOggTags(SongWindow& file, uint64_t start) {
   if (start > file.size()) return {};
   // Every stream's first page comes before the other pages: look through
   // them for the audio stream.

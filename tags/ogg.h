@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "tags/song_tags.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
 // An Ogg stream at `start`: the comment packet of Vorbis, Opus, Speex or
 // FLAC, and the length from the last page's granule position.
-SongTags ReadOggTags(SongBytes& bytes, uint64_t start);
+SongTags ReadOggTags(SongWindow& file, uint64_t start);
 
 }  // namespace veltrane
 

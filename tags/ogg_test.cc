@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tags/container_fixtures_for_test.h"
+#include "tags/tag_fixtures_for_test.h"
 
 namespace veltrane {
 namespace {
 
 using namespace std::string_literals;
+
+// The reader as the dispatcher calls it: through a window on the song.
+SongTags ReadOgg(SongBytes& song, uint64_t start) {
+  SongWindow file(song);
+  return ReadOggTags(file, start);
+}
 
 constexpr uint8_t kContinued = 0x01;
 constexpr uint8_t kFirstPage = 0x02;
@@ -58,9 +64,9 @@ std::string Pages(uint32_t serial, const std::vector<std::string>& packets,
     if (!segments[first].starts_packet) flags |= kContinued;
     pages += "OggS" + std::string(1, '\0') +
              std::string(1, static_cast<char>(flags)) +
-             LittleEndian(packet_ends ? granule : kNoGranule, 8) +
-             LittleEndian(serial, 4) + LittleEndian(sequence, 4) +
-             LittleEndian(0, 4) +
+             LittleEndianBytes(packet_ends ? granule : kNoGranule, 8) +
+             LittleEndianBytes(serial, 4) + LittleEndianBytes(sequence, 4) +
+             LittleEndianBytes(0, 4) +
              std::string(1, static_cast<char>(lacing.size())) + lacing + body;
     first = next;
   }
@@ -83,31 +89,32 @@ std::vector<std::string> SplitPages(const std::string& stream) {
 }
 
 std::string VorbisIdentification(uint32_t rate) {
-  return "\x01vorbis" + LittleEndian(0, 4) + "\x02" + LittleEndian(rate, 4) +
-         LittleEndian(0, 12) + "\xB8\x01";
+  return "\x01vorbis" + LittleEndianBytes(0, 4) + "\x02" +
+         LittleEndianBytes(rate, 4) + LittleEndianBytes(0, 12) + "\xB8\x01";
 }
 std::string VorbisCommentPacket(const std::string& block) {
   return "\x03vorbis" + block + "\x01";
 }
 std::string OpusHead(uint16_t pre_skip) {
-  return "OpusHead\x01\x02" + LittleEndian(pre_skip, 2) +
-         LittleEndian(44100, 4) + LittleEndian(0, 3);
+  return "OpusHead\x01\x02" + LittleEndianBytes(pre_skip, 2) +
+         LittleEndianBytes(44100, 4) + LittleEndianBytes(0, 3);
 }
 std::string SpeexHeader(uint32_t rate) {
   std::string version = "1.2";
   version.resize(20, '\0');
-  return "Speex   " + version + LittleEndian(1, 4) + LittleEndian(80, 4) +
-         LittleEndian(rate, 4) + LittleEndian(0, 40);
+  return "Speex   " + version + LittleEndianBytes(1, 4) +
+         LittleEndianBytes(80, 4) + LittleEndianBytes(rate, 4) +
+         LittleEndianBytes(0, 40);
 }
 std::string OggFlacHead(uint32_t rate, uint16_t header_packets) {
   return "\x7F"
          "FLAC\x01" +
-         std::string(1, '\0') + BigEndian(header_packets, 2) + "fLaC" +
+         std::string(1, '\0') + BigEndianBytes(header_packets, 2) + "fLaC" +
          "\x00\x00\x00\x22"s + FlacStreamInfoBytes(rate, 0);
 }
 std::string FlacBlockPacket(int type, const std::string& body) {
-  return std::string(1, static_cast<char>(type)) + BigEndian(body.size(), 3) +
-         body;
+  return std::string(1, static_cast<char>(type)) +
+         BigEndianBytes(body.size(), 3) + body;
 }
 
 const std::string kFields = VorbisComment({"ARTIST=A", "TITLE=T", "ALBUM=L"});
@@ -154,7 +161,7 @@ TEST(OggTest, ReadsEachCodecsCommentsAndLength) {
   for (const OggCase& c : kCases) {
     SCOPED_TRACE(c.name);
     TestSongBytes song(c.file);
-    SongTags tags = ReadOggTags(song, 0);
+    SongTags tags = ReadOgg(song, 0);
     EXPECT_EQ(tags.artist, "A");
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.album, "L");
@@ -173,7 +180,7 @@ TEST(OggTest, ReassemblesACommentPacketSpanningPages) {
       Pages(serial, {"audio"}, 8000 * 3, 4096, kLastPage);
   ASSERT_GT(file.size(), 10 * 27u);
   TestSongBytes song(file);
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.artist, std::string(600, 'a'));
   EXPECT_EQ(tags.title, std::string(300, 't'));
   EXPECT_EQ(tags.album, "L");
@@ -187,7 +194,7 @@ TEST(OggTest, StepsOverAPictureWithoutReadingIt) {
                            Pages(1, {"OpusTags" + block}, 0, kLargestPage) +
                            Pages(1, {"audio"}, 48000, 4096, kLastPage);
   TestSongBytes song(file);
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 1.0);
   EXPECT_LT(song.BytesFetched(), file.size() / 8);
@@ -215,7 +222,7 @@ TEST(OggTest, FindsTheAudioAmongOtherStreams) {
   while (file.size() < 400'000)
     file += Pages(other, {std::string(4000, 'o')}, 999);
   TestSongBytes song(file);
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.artist, "A");
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 4.0);
@@ -261,7 +268,7 @@ TEST(OggTest, ReadsWhatADamagedStreamHolds) {
   for (const OggCase& c : kCases) {
     SCOPED_TRACE(c.name);
     TestSongBytes song(c.file);
-    SongTags tags = ReadOggTags(song, 0);
+    SongTags tags = ReadOgg(song, 0);
     EXPECT_EQ(tags.title, c.title);
     EXPECT_EQ(tags.seconds, c.seconds);
   }
@@ -270,7 +277,7 @@ TEST(OggTest, ReadsWhatADamagedStreamHolds) {
 TEST(OggTest, ReadsAStreamAfterAnotherTag) {
   const std::string id3 = "ID3\x04" + std::string(5000, '\0');
   TestSongBytes song(id3 + Stream(OpusHead(0), {"OpusTags" + kFields}, 48000));
-  SongTags tags = ReadOggTags(song, id3.size());
+  SongTags tags = ReadOgg(song, id3.size());
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 1.0);
 }
@@ -286,7 +293,7 @@ TEST(OggTest, UsualSongNeedsOnlyTheHeadAndTheTail) {
       Pages(5, {std::string(3500, 'z')}, 44100 * 240, 4096, kLastPage);
   const uint64_t size = 6'000'000;
   TestSongBytes song(size, {{0, head}, {size - last.size(), last}});
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.title, "T");
   EXPECT_EQ(tags.seconds, 240.0);
   EXPECT_TRUE(song.ReadOnlyHeadAndTail());
@@ -296,12 +303,13 @@ TEST(OggTest, UsualSongNeedsOnlyTheHeadAndTheTail) {
 TEST(OggTest, EndsAWalkThroughEmptyPages) {
   std::string empty_pages;
   for (int i = 0; i < 100000; ++i)
-    empty_pages += "OggS" + std::string(2, '\0') + LittleEndian(kNoGranule, 8) +
-                   LittleEndian(1, 4) + std::string(9, '\0');
+    empty_pages += "OggS" + std::string(2, '\0') +
+                   LittleEndianBytes(kNoGranule, 8) + LittleEndianBytes(1, 4) +
+                   std::string(9, '\0');
   TestSongBytes song(
       Pages(1, {VorbisIdentification(1000)}, 0, 4096, kFirstPage) +
       empty_pages + Pages(1, {VorbisCommentPacket(kFields)}, 0));
-  SongTags tags = ReadOggTags(song, 0);
+  SongTags tags = ReadOgg(song, 0);
   EXPECT_EQ(tags.title, "");
   EXPECT_LT(song.BytesFetched(), 1'500'000u);
 }

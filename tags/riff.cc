@@ -57,7 +57,7 @@ bool IsRiffWave(std::string_view header) {
          header.substr(8, 4) == "WAVE";
 }
 
-SongTags ReadRiffTags(SongViews& views, uint64_t start,
+SongTags ReadRiffTags(SongWindow& file, uint64_t start,
                       const TextConventions& text) {
   SongTags tags;
   SongTags info;
@@ -69,19 +69,19 @@ SongTags ReadRiffTags(SongViews& views, uint64_t start,
 
   // Chunks are walked to the end of the file rather than of the RIFF size,
   // which writers that stream leave wrong.
-  const uint64_t end = views.size();
+  const uint64_t end = file.size();
   uint64_t at = start + 12;
   for (int chunk = 0;
        chunk < kMaxChunks && at < end && end - at >= kChunkHeaderSize;
        ++chunk) {
-    std::string_view header = views.Read(at, kChunkHeaderSize);
+    std::string_view header = file.Read(at, kChunkHeaderSize);
     if (header.size() < kChunkHeaderSize) break;
     const std::string_view id = header.substr(0, 4);
     const uint64_t size = LittleEndian32(header, 4);
     const uint64_t data_at = at + kChunkHeaderSize;
     const uint64_t available = std::min(size, end - data_at);
     if (id == "fmt ") {
-      std::string_view data = views.Read(data_at, 16);
+      std::string_view data = file.Read(data_at, 16);
       if (data.size() >= 12) {
         format.format = LittleEndian16(data, 0);
         format.sample_rate = LittleEndian32(data, 4);
@@ -92,17 +92,17 @@ SongTags ReadRiffTags(SongViews& views, uint64_t start,
           size == kSizeInDs64 && ds64_data_size ? ds64_data_size : available;
       data_size = std::min(*data_size, end - data_at);
     } else if (id == "ds64") {
-      std::string_view data = views.Read(data_at, 16);
+      std::string_view data = file.Read(data_at, 16);
       if (data.size() == 16) ds64_data_size = LittleEndian64(data, 8);
     } else if (id == "fact") {
-      std::string_view data = views.Read(data_at, 4);
+      std::string_view data = file.Read(data_at, 4);
       if (data.size() == 4) fact_samples = LittleEndian32(data, 0);
     } else if (id == "LIST") {
-      std::string_view list = views.Read(data_at, available);
+      std::string_view list = file.Read(data_at, available);
       if (list.substr(0, 4) == "INFO") ReadInfo(list.substr(4), text, &info);
     } else if (id == "id3 " || id == "ID3 ") {
       if (std::optional<Id3v2Tag> id3 =
-              ReadId3v2Tag(views, data_at, data_at + available)) {
+              ReadId3v2Tag(file, data_at, data_at + available)) {
         FillMissing(id3->tags, &tags);
         if (album_artist.empty()) album_artist = std::move(id3->album_artist);
       }

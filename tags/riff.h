@@ -9,7 +9,7 @@
 
 #include "platform/text.h"
 #include "tags/song_tags.h"
-#include "tags/song_views.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
@@ -19,7 +19,7 @@ bool IsRiffWave(std::string_view header);
 // The WAV file at `start`. The ID3v2 tag's fields come first, then INFO's;
 // INFO texts state no encoding and are read as `text` reads the system's
 // 8-bit text.
-SongTags ReadRiffTags(SongViews& views, uint64_t start,
+SongTags ReadRiffTags(SongWindow& file, uint64_t start,
                       const TextConventions& text);
 
 }  // namespace veltrane

@@ -13,9 +13,9 @@ using namespace std::string_literals;
 
 SongTags ReadWav(std::string_view file) {
   MemorySongBytes bytes(file);
-  SongViews views(bytes);
+  SongWindow window(bytes);
   FixedTextConventions text;
-  return ReadRiffTags(views, 0, text);
+  return ReadRiffTags(window, 0, text);
 }
 
 TEST(RiffTest, ReadsInfoAndId3ChunksAndTheLength) {

@@ -14,7 +14,7 @@
 #include "tags/mpeg_audio.h"
 #include "tags/ogg.h"
 #include "tags/riff.h"
-#include "tags/song_views.h"
+#include "tags/song_window.h"
 #include "tags/tag_text.h"
 #include "tags/tail_tags.h"
 
@@ -45,11 +45,10 @@ struct LeadingTags {
   uint64_t end = 0;
 };
 
-LeadingTags ReadLeadingTags(SongViews& views) {
+LeadingTags ReadLeadingTags(SongWindow& file) {
   LeadingTags leading;
   for (int i = 0; i < kMaxLeadingTags; ++i) {
-    std::optional<Id3v2Tag> tag =
-        ReadId3v2Tag(views, leading.end, views.size());
+    std::optional<Id3v2Tag> tag = ReadId3v2Tag(file, leading.end, file.size());
     if (!tag) break;
     FillMissing(tag->tags, &leading.tags);
     if (leading.album_artist.empty())
@@ -70,35 +69,35 @@ SongTags WithLeadingTags(SongTags tags, const LeadingTags& leading) {
 }  // namespace
 
 SongTags ReadSongTags(SongBytes& bytes, const TextConventions& text) {
-  SongViews views(bytes);
-  LeadingTags leading = ReadLeadingTags(views);
+  SongWindow file(bytes);
+  LeadingTags leading = ReadLeadingTags(file);
   const uint64_t start = leading.end;
   const std::string_view head =
-      views.ReadSome(start, kApeFamilyHeaderSize, kSongHeadSize);
+      file.ReadSome(start, kApeFamilyHeaderSize, kSongHeadSize);
 
   if (StartsWith(head, "fLaC"))
-    return WithLeadingTags(ReadFlacTags(bytes, start), leading);
+    return WithLeadingTags(ReadFlacTags(file, start), leading);
   if (StartsWith(head, "OggS"))
-    return WithLeadingTags(ReadOggTags(bytes, start), leading);
+    return WithLeadingTags(ReadOggTags(file, start), leading);
   if (start == 0 && head.size() >= 8 && head.substr(4, 4) == "ftyp")
-    return ReadMp4Tags(bytes);
-  if (start == 0 && StartsWith(head, kAsfHeaderGuid)) return ReadAsfTags(bytes);
+    return ReadMp4Tags(file);
+  if (start == 0 && StartsWith(head, kAsfHeaderGuid)) return ReadAsfTags(file);
   if (IsRiffWave(head))
-    return WithLeadingTags(ReadRiffTags(views, start, text), leading);
+    return WithLeadingTags(ReadRiffTags(file, start, text), leading);
   if (IsAiff(head))
-    return WithLeadingTags(ReadAiffTags(views, start, text), leading);
-  if (IsDsf(head)) return WithLeadingTags(ReadDsfTags(views, start), leading);
+    return WithLeadingTags(ReadAiffTags(file, start, text), leading);
+  if (IsDsf(head)) return WithLeadingTags(ReadDsfTags(file, start), leading);
 
   // The rest keep their tags at the end, as MP3 does: the ID3v2 tag's
   // fields first, then the APE tag's, then ID3v1's.
   SongTags tags = std::move(leading.tags);
-  const uint64_t audio_end = ReadTailTags(views, start, text, &tags);
+  const uint64_t audio_end = ReadTailTags(file, start, text, &tags);
   UseAlbumArtistAsArtist(leading.album_artist, &tags);
   if (IsApeFamilyStream(head)) {
     tags.seconds = ApeFamilySeconds(head);
   } else {
     tags.seconds = MpegAudioSeconds(
-        views, start, audio_end,
+        file, start, audio_end,
         start > 0 ? kFrameSearchAfterTag : kFrameSearchWithoutTag);
   }
   return tags;

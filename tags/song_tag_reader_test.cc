@@ -150,16 +150,16 @@ TEST(SongTagReaderTest, ReadsTheHeadAndTheTailOnly) {
                            XingFrame(kStream, 100) + MpegFrames(kStream, 100) +
                            ApeTagBytes(ApeItem("Title", "APE"), 1) +
                            MakeId3v1Tag("T", "A", "B", "", "", 0);
-  RecordingSongBytes bytes(file);
+  TestSongBytes bytes(file);
   FixedTextConventions text;
   SongTags tags = ReadSongTags(bytes, text);
   EXPECT_EQ(tags.title, "Title");
   EXPECT_TRUE(tags.seconds);
-  ASSERT_EQ(bytes.reads.size(), 2u);
-  EXPECT_EQ(bytes.reads[0], std::make_pair(uint64_t{0}, kSongHeadSize));
-  EXPECT_EQ(
-      bytes.reads[1],
-      std::make_pair(uint64_t{file.size() - kSongTailSize}, kSongTailSize));
+  ASSERT_EQ(bytes.reads().size(), 2u);
+  EXPECT_EQ(bytes.reads()[0].offset, 0u);
+  EXPECT_EQ(bytes.reads()[0].length, kSongHeadSize);
+  EXPECT_EQ(bytes.reads()[1].offset, file.size() - kSongTailSize);
+  EXPECT_EQ(bytes.reads()[1].length, kSongTailSize);
 }
 
 // A picture before the text frames: the frames after it are read, the
@@ -172,11 +172,11 @@ TEST(SongTagReaderTest, ReadsPastCoverArt) {
           Id3v2TextFrame(3, "TPE1", "Artist") +
           Id3v2TextFrame(3, "TALB", "Album") + std::string(1000, '\0'));
   const std::string file = tag + MpegFrames(kStream, 100);
-  RecordingSongBytes bytes(file);
+  TestSongBytes bytes(file);
   FixedTextConventions text;
   SongTags tags = ReadSongTags(bytes, text);
   ExpectTags(tags, {"Artist", "Title", "Album", kCbrSeconds});
-  EXPECT_LT(bytes.BytesAskedFor(), 5 * 4096u);
+  EXPECT_LT(bytes.BytesFetched(), 5 * 4096u);
 }
 
 }  // namespace

@@ -1,59 +1,60 @@
 #include "tags/song_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "tags/song_tag_reader.h"
 
 namespace veltrane {
 
-std::string_view SongWindow::Held(uint64_t offset) const {
-  if (offset < window_offset_ || offset - window_offset_ >= window_.size())
-    return {};
-  return window_.substr(static_cast<size_t>(offset - window_offset_));
-}
+SongWindow::SongWindow(SongBytes& bytes)
+    : bytes_(bytes),
+      size_(bytes.size()),
+      head_end_(std::min<uint64_t>(size_, kSongHeadSize)),
+      tail_offset_(size_ - std::min<uint64_t>(size_, kSongTailSize)) {}
 
-uint64_t SongWindow::TailOffset() const {
-  const uint64_t file_size = bytes_.size();
-  return file_size > kSongTailSize ? file_size - kSongTailSize : 0;
-}
-
-void SongWindow::Fetch(uint64_t offset, size_t length) {
-  const uint64_t tail_offset = TailOffset();
-  if (offset < kSongHeadSize && length <= kSongHeadSize - offset) {
-    window_offset_ = 0;
-    window_ = bytes_.Read(0, kSongHeadSize);
-  } else if (offset >= tail_offset) {
-    window_offset_ = tail_offset;
-    window_ = bytes_.Read(tail_offset, kSongTailSize);
-  } else {
-    window_offset_ = offset;
-    window_ = bytes_.Read(offset, std::max(length, kMinFetch));
+std::string_view SongWindow::Held(uint64_t offset, size_t needed) const {
+  for (const auto& [start, held] :
+       {std::pair(uint64_t{0}, head_), std::pair(tail_offset_, tail_),
+        std::pair(window_offset_, window_)}) {
+    if (offset < start || offset - start >= held.size()) continue;
+    const size_t at = static_cast<size_t>(offset - start);
+    if (held.size() - at >= needed) return held.substr(at);
   }
+  return {};
 }
 
 std::string_view SongWindow::Read(uint64_t offset, uint64_t length) {
-  const size_t wanted =
-      static_cast<size_t>(std::min<uint64_t>(length, SongBytes::kMaxRead));
-  std::string_view held = Held(offset);
-  const bool held_to_end_of_file =
-      !held.empty() && offset + held.size() >= bytes_.size();
-  if (held.size() < wanted && !held_to_end_of_file) {
-    Fetch(offset, wanted);
-    held = Held(offset);
-  }
-  return held.substr(0, wanted);
+  const uint64_t wanted = std::min<uint64_t>(length, SongBytes::kMaxRead);
+  return ReadSome(offset, static_cast<size_t>(wanted), wanted);
 }
 
-std::string_view SongWindow::ReadSome(uint64_t offset, uint64_t max_length) {
-  std::string_view held = Held(offset);
+std::string_view SongWindow::ReadSome(uint64_t offset, size_t minimum,
+                                      uint64_t maximum) {
+  if (offset >= size_) return {};
+  maximum = std::min<uint64_t>({maximum, size_ - offset, SongBytes::kMaxRead});
+  if (maximum == 0) return {};
+  minimum = static_cast<size_t>(std::clamp<uint64_t>(minimum, 1, maximum));
+  std::string_view held = Held(offset, minimum);
   if (held.empty()) {
-    // One fetch's worth: a caller walking a long range often steps over
-    // most of it (pictures) and needs only a few bytes here and there.
-    Fetch(offset, 1);
-    held = Held(offset);
+    if (!head_fetched_ && offset + minimum <= head_end_) {
+      head_ = bytes_.Read(0, kSongHeadSize);
+      head_fetched_ = true;
+      held = Held(offset, minimum);
+    } else if (!tail_fetched_ && offset >= tail_offset_) {
+      tail_ = bytes_.Read(tail_offset_, kSongTailSize);
+      tail_fetched_ = true;
+      held = Held(offset, minimum);
+    }
   }
-  return held.substr(
-      0, static_cast<size_t>(std::min<uint64_t>(max_length, held.size())));
+  if (held.empty()) {
+    // Bytes the head and the tail do not hold (or a read of them failed):
+    // a fetch of their own, long enough to serve the next few reads too.
+    window_offset_ = offset;
+    window_ = bytes_.Read(offset, std::max(minimum, kMinFetch));
+    held = window_;
+  }
+  return held.substr(0, static_cast<size_t>(maximum));
 }
 
 }  // namespace veltrane

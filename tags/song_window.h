@@ -1,7 +1,10 @@
-// Container readers walk headers a few bytes at a time. A SongWindow serves
-// such reads from the last bytes it fetched, and fetches the head and the
-// tail as the report reads them ahead, so that walking a header costs no
-// SongBytes::Read of its own.
+// The container readers walk a song's headers a few bytes at a time. A
+// SongWindow serves those reads from bytes it already fetched: the head and
+// the tail (each fetched once, when a read first falls in it: the report
+// reads them ahead) and the last range fetched elsewhere, which is at least
+// kMinFetch long. Most songs so need no SongBytes::Read beyond the head and
+// the tail, and a walk through the middle of a file costs one read per
+// kMinFetch bytes rather than one per header.
 #ifndef VELTRANE_TAGS_SONG_WINDOW_H_
 #define VELTRANE_TAGS_SONG_WINDOW_H_
 
@@ -18,31 +21,40 @@ class SongWindow {
   // What one fetch away from the head and the tail reads at least.
   static constexpr size_t kMinFetch = 4096;
 
-  explicit SongWindow(SongBytes& bytes) : bytes_(bytes) {}
+  explicit SongWindow(SongBytes& bytes);
 
-  uint64_t size() const { return bytes_.size(); }
+  SongWindow(const SongWindow&) = delete;
+  SongWindow& operator=(const SongWindow&) = delete;
 
-  // Up to `length` bytes at `offset` (at most SongBytes::kMaxRead), fewer at
-  // the end of the file. The view lives as long as the SongBytes.
+  uint64_t size() const { return size_; }
+
+  // `length` bytes at `offset`, fewer only at the end of the file (or when
+  // a read fails), and never more than SongBytes::kMaxRead. The view lives
+  // as long as the SongBytes.
   std::string_view Read(uint64_t offset, uint64_t length);
 
-  // Between one and `max_length` bytes at `offset` (none past the end or on
-  // a failed read): as many as the current window holds, or else as one
-  // fetch brings, so a long range is walked without fetching anything twice
-  // or much that the caller then steps over.
-  std::string_view ReadSome(uint64_t offset, uint64_t max_length);
+  // At least `minimum` bytes at `offset` when the file has them, and up to
+  // `maximum`: what is already fetched from there when that is enough,
+  // else one fetch's worth. For walking forward through a long range, most
+  // of which the caller steps over (pictures), without fetching anything
+  // twice or much that it then skips.
+  std::string_view ReadSome(uint64_t offset, size_t minimum, uint64_t maximum);
 
  private:
-  // The current window's bytes from `offset` on, or an empty view when it
-  // does not hold `offset`.
-  std::string_view Held(uint64_t offset) const;
-  // Where the bytes the report reads at the end begin.
-  uint64_t TailOffset() const;
-  // Makes a window holding `length` bytes at `offset` where the file has
-  // them.
-  void Fetch(uint64_t offset, size_t length);
+  // The fetched bytes from `offset` on, when the head, the tail or the
+  // window holds at least `needed` of them; else an empty view.
+  std::string_view Held(uint64_t offset, size_t needed) const;
 
   SongBytes& bytes_;
+  const uint64_t size_;
+  // The head ends at kSongHeadSize; the tail is the last kSongTailSize
+  // bytes, from `tail_offset_`.
+  const uint64_t head_end_;
+  const uint64_t tail_offset_;
+  std::string_view head_;
+  std::string_view tail_;
+  bool head_fetched_ = false;
+  bool tail_fetched_ = false;
   uint64_t window_offset_ = 0;
   std::string_view window_;
 };

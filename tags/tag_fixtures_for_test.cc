@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/test_doubles.h"
 #include "tags/ape_family.h"
@@ -203,6 +204,27 @@ std::string VbriFrame(const MpegStream& stream, uint32_t frames) {
                        "VBRI" + BigEndianBytes(1, 2) + BigEndianBytes(0, 2) +
                            BigEndianBytes(75, 2) + BigEndianBytes(123456, 4) +
                            BigEndianBytes(frames, 4));
+}
+
+// ---- Vorbis comments and FLAC
+
+std::string VorbisComment(const std::vector<std::string>& fields,
+                          std::string_view vendor) {
+  std::string block = LittleEndianBytes(vendor.size(), 4) +
+                      std::string(vendor) + LittleEndianBytes(fields.size(), 4);
+  for (const std::string& field : fields)
+    block += LittleEndianBytes(field.size(), 4) + field;
+  return block;
+}
+
+std::string FlacStreamInfoBytes(uint32_t sample_rate, uint64_t total_samples) {
+  // Block sizes 4096, frame sizes unknown, then the rate, 2 channels and 16
+  // bits per sample packed with the total, then an MD5 of zeros.
+  const uint64_t packed = uint64_t{sample_rate} << 44 | uint64_t{1} << 41 |
+                          uint64_t{15} << 36 | total_samples;
+  return BigEndianBytes(4096, 2) + BigEndianBytes(4096, 2) +
+         BigEndianBytes(0, 6) + BigEndianBytes(packed, 8) +
+         std::string(16, '\0');
 }
 
 // ---- APE tags
@@ -427,10 +449,43 @@ SongTags ReadTagsOf(std::string_view file) {
   return ReadSongTags(bytes, text);
 }
 
-uint64_t RecordingSongBytes::BytesAskedFor() const {
+TestSongBytes::TestSongBytes(std::string contents) : size_(contents.size()) {
+  pieces_.emplace(0, std::move(contents));
+}
+
+TestSongBytes::TestSongBytes(uint64_t size,
+                             std::map<uint64_t, std::string> pieces)
+    : size_(size), pieces_(std::move(pieces)) {}
+
+std::string_view TestSongBytes::Read(uint64_t offset, size_t length) {
+  reads_.push_back({offset, length});
+  if (offset >= size_) return {};
+  const uint64_t end = offset + std::min<uint64_t>(length, size_ - offset);
+  std::string& bytes = fetched_.emplace_back(end - offset, '\0');
+  for (const auto& [start, piece] : pieces_) {
+    const uint64_t from = std::max(start, offset);
+    const uint64_t to = std::min(start + piece.size(), end);
+    if (from < to)
+      bytes.replace(from - offset, to - from, piece, from - start, to - from);
+  }
+  return bytes;
+}
+
+uint64_t TestSongBytes::BytesFetched() const {
   uint64_t total = 0;
-  for (const auto& read : reads) total += read.second;
+  for (const ReadCall& read : reads_) {
+    if (read.offset < size_)
+      total += std::min<uint64_t>(read.length, size_ - read.offset);
+  }
   return total;
+}
+
+bool TestSongBytes::ReadOnlyHeadAndTail() const {
+  const uint64_t tail = size_ > kSongTailSize ? size_ - kSongTailSize : 0;
+  return std::all_of(reads_.begin(), reads_.end(), [&](const ReadCall& read) {
+    return read.offset >= tail || (read.offset <= kSongHeadSize &&
+                                   read.length <= kSongHeadSize - read.offset);
+  });
 }
 
 }  // namespace veltrane

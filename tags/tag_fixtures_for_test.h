@@ -1,10 +1,14 @@
 // Builders of the bytes that tag readers read, for their tests and the
 // fuzzers' seeds: each builds one piece (a frame, a tag, a chunk, an
 // MPEG frame) from plain values, so that a test shows what it feeds in.
+// Also a song file that records what a reader fetched.
 #ifndef VELTRANE_TAGS_TAG_FIXTURES_FOR_TEST_H_
 #define VELTRANE_TAGS_TAG_FIXTURES_FOR_TEST_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +83,15 @@ std::string LameFrame(const MpegStream& stream, uint32_t frames, uint16_t delay,
 // A first frame whose VBRI header counts `frames` frames.
 std::string VbriFrame(const MpegStream& stream, uint32_t frames);
 
+// ---- Vorbis comments and FLAC
+
+// A Vorbis comment block: the vendor string, then the "NAME=value" fields.
+std::string VorbisComment(const std::vector<std::string>& fields,
+                          std::string_view vendor = "test encoder");
+
+// The 34 bytes of a FLAC STREAMINFO block (without its block header).
+std::string FlacStreamInfoBytes(uint32_t sample_rate, uint64_t total_samples);
+
 // ---- APE tags
 
 // An item: value size, flags, key, a zero byte, value.
@@ -152,18 +165,35 @@ std::string OptimFrogHeader(uint64_t samples, uint8_t channels,
 // Windows-1252.
 SongTags ReadTagsOf(std::string_view file);
 
-// A song in memory that records each read, to show what a reader reads.
-class RecordingSongBytes : public MemorySongBytes {
+// A song file of any size: `pieces` at their offsets, zero bytes elsewhere,
+// so that a test can put a tag after gigabytes of audio. Records each read.
+class TestSongBytes : public SongBytes {
  public:
-  using MemorySongBytes::MemorySongBytes;
-  std::string_view Read(uint64_t offset, size_t length) override {
-    reads.emplace_back(offset, length);
-    return MemorySongBytes::Read(offset, length);
-  }
-  // The bytes asked for by all reads.
-  uint64_t BytesAskedFor() const;
+  explicit TestSongBytes(std::string contents);
+  TestSongBytes(uint64_t size, std::map<uint64_t, std::string> pieces);
 
-  std::vector<std::pair<uint64_t, size_t>> reads;
+  uint64_t size() const override { return size_; }
+  std::string_view Read(uint64_t offset, size_t length) override;
+  bool read_failed() const override { return false; }
+
+  // Each read as the reader asked for it.
+  struct ReadCall {
+    uint64_t offset;
+    size_t length;
+  };
+  const std::vector<ReadCall>& reads() const { return reads_; }
+  // The bytes all reads fetched, counted as often as they were fetched.
+  uint64_t BytesFetched() const;
+  // True when every read lay within the bytes the report reads ahead: the
+  // first kSongHeadSize and the last kSongTailSize.
+  bool ReadOnlyHeadAndTail() const;
+
+ private:
+  uint64_t size_;
+  std::map<uint64_t, std::string> pieces_;
+  std::vector<ReadCall> reads_;
+  // Every read's bytes, kept so that the views stay valid.
+  std::deque<std::string> fetched_;
 };
 
 }  // namespace veltrane

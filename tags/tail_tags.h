@@ -7,7 +7,7 @@
 
 #include "platform/text.h"
 #include "tags/song_tags.h"
-#include "tags/song_views.h"
+#include "tags/song_window.h"
 
 namespace veltrane {
 
@@ -16,7 +16,7 @@ namespace veltrane {
 // APE tag's, then the ID3v1 tag's. Fields `tags` has are not converted.
 // Returns where the first of those tags begins: the end of the audio, the
 // file's size when it has none.
-uint64_t ReadTailTags(SongViews& views, uint64_t audio_start,
+uint64_t ReadTailTags(SongWindow& file, uint64_t audio_start,
                       const TextConventions& text, SongTags* tags);
 
 }  // namespace veltrane

@@ -17,10 +17,10 @@ struct Tail {
 
 Tail ReadTail(std::string_view file, uint64_t audio_start = 0) {
   MemorySongBytes bytes(file);
-  SongViews views(bytes);
+  SongWindow window(bytes);
   FixedTextConventions text;
   Tail tail;
-  tail.audio_end = ReadTailTags(views, audio_start, text, &tail.tags);
+  tail.audio_end = ReadTailTags(window, audio_start, text, &tail.tags);
   return tail;
 }
 
@@ -63,11 +63,11 @@ TEST(TailTagsTest, KeepsTheFieldsOfARicherTag) {
       ApeTagBytes(ApeItem("Title", "APE") + ApeItem("Album", "APE"), 2) +
       MakeId3v1Tag("v1", "v1", "v1", "", "", 0);
   MemorySongBytes bytes(file);
-  SongViews views(bytes);
+  SongWindow window(bytes);
   FixedTextConventions text;
   SongTags tags;
   tags.title = "ID3v2";
-  ReadTailTags(views, 0, text, &tags);
+  ReadTailTags(window, 0, text, &tags);
   EXPECT_EQ(tags.title, "ID3v2");
   EXPECT_EQ(tags.album, "APE");
   EXPECT_EQ(tags.artist, "v1");

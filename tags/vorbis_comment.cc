@@ -162,7 +162,7 @@ bool FeedVorbisComment(SongWindow& file, uint64_t offset, uint64_t length,
     if (skip > 0) {
       reader.Skip(skip);
     } else {
-      std::string_view piece = file.ReadSome(offset, length);
+      std::string_view piece = file.ReadSome(offset, 1, length);
       if (piece.empty()) return false;
       reader.Feed(piece);
       skip = piece.size();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tags/container_fixtures_for_test.h"
+#include "tags/tag_fixtures_for_test.h"
 
 namespace veltrane {
 namespace {
@@ -54,14 +54,17 @@ std::vector<CommentCase> CommentCases() {
        VorbisComment({picture, "TITLE=After the picture"}), "",
        "After the picture", ""},
       {"count larger than the fields",
-       whole.substr(0, whole.size() - 17) + LittleEndian(7, 4) + "ARTIST=B",
+       whole.substr(0, whole.size() - 17) + LittleEndianBytes(7, 4) +
+           "ARTIST=B",
        "Kept", "", ""},
       {"last field cut off", whole.substr(0, whole.size() - 3), "Kept", "", ""},
       {"field claims more than the block",
-       VorbisComment({"ARTIST=A"}) + LittleEndian(0xFFFFFFF0, 4) + "TITLE=T",
+       VorbisComment({"ARTIST=A"}) + LittleEndianBytes(0xFFFFFFF0, 4) +
+           "TITLE=T",
        "A", "", ""},
       {"vendor claims more than the block",
-       LittleEndian(0xFFFFFFFF, 4) + VorbisComment({"ARTIST=A"}), "", "", ""},
+       LittleEndianBytes(0xFFFFFFFF, 4) + VorbisComment({"ARTIST=A"}), "", "",
+       ""},
       {"empty", "", "", "", ""},
   };
 }

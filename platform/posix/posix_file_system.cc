@@ -30,61 +30,6 @@ constexpr size_t kReadAheadThreads = 8;
 // The rings' helpers, each with its share of the songs in flight.
 constexpr size_t kRingThreads = 4;
 
-class PosixInputFile : public InputFile {
- public:
-  PosixInputFile(int fd, uint64_t size, std::string_view head,
-                 std::string_view tail)
-      : fd_(fd), size_(size), head_(head), tail_(tail) {}
-  ~PosixInputFile() override { close(fd_); }
-
-  // A failed read is tried once more before it counts (see
-  // OpenRegularFile).
-  long long Read(char* buffer, size_t size) override {
-    bool retried = false;
-    for (;;) {
-      ssize_t count = read(fd_, buffer, size);
-      if (count >= 0) return count;
-      if (errno == EINTR) continue;
-      if (retried) return -1;
-      retried = true;
-    }
-  }
-  uint64_t Size() const override { return size_; }
-  bool ReadAt(uint64_t offset, char* buffer, size_t size) override {
-    if (offset <= size_ && size <= size_ - offset) {
-      if (offset + size <= head_.size()) {
-        std::memcpy(buffer, head_.data() + offset, size);
-        return true;
-      }
-      uint64_t tail_start = size_ - tail_.size();
-      if (offset >= tail_start) {
-        std::memcpy(buffer, tail_.data() + (offset - tail_start), size);
-        return true;
-      }
-    }
-    size_t done = 0;
-    bool retried = false;
-    while (done < size) {
-      ssize_t count = pread(fd_, buffer + done, size - done,
-                            static_cast<off_t>(offset + done));
-      if (count < 0 && (errno == EINTR || !retried)) {
-        retried = retried || errno != EINTR;
-        continue;
-      }
-      if (count <= 0) return false;
-      done += static_cast<size_t>(count);
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-  uint64_t size_;
-  // The bytes read ahead: the file's first and last bytes.
-  std::string head_;
-  std::string tail_;
-};
-
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
@@ -410,10 +355,46 @@ int OpenRegularFile(const std::string& path, uint64_t* size,
   return fd;
 }
 
-std::unique_ptr<InputFile> MakeInputFile(int fd, uint64_t size,
-                                         std::string_view head,
-                                         std::string_view tail) {
-  return std::make_unique<PosixInputFile>(fd, size, head, tail);
+PosixInputFile::~PosixInputFile() { close(fd_); }
+
+// A failed read is tried once more before it counts (see OpenRegularFile).
+long long PosixInputFile::Read(char* buffer, size_t size) {
+  bool retried = false;
+  for (;;) {
+    ssize_t count = read(fd_, buffer, size);
+    if (count >= 0) return count;
+    if (errno == EINTR) continue;
+    if (retried) return -1;
+    retried = true;
+  }
+}
+
+std::string_view PosixInputFile::Held(uint64_t offset, size_t size) const {
+  if (offset > size_ || size > size_ - offset) return {};
+  if (offset + size <= head_.size()) return head_.substr(offset, size);
+  const uint64_t tail_start = size_ - tail_.size();
+  if (offset >= tail_start) return tail_.substr(offset - tail_start, size);
+  return {};
+}
+
+bool PosixInputFile::ReadAt(uint64_t offset, char* buffer, size_t size) {
+  if (std::string_view held = Held(offset, size); !held.empty()) {
+    std::memcpy(buffer, held.data(), size);
+    return true;
+  }
+  size_t done = 0;
+  bool retried = false;
+  while (done < size) {
+    ssize_t count = pread(fd_, buffer + done, size - done,
+                          static_cast<off_t>(offset + done));
+    if (count < 0 && (errno == EINTR || !retried)) {
+      retried = retried || errno != EINTR;
+      continue;
+    }
+    if (count <= 0) return false;
+    done += static_cast<size_t>(count);
+  }
+  return true;
 }
 
 std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
@@ -421,7 +402,8 @@ std::unique_ptr<InputFile> PosixFileSystem::OpenForReading(
   uint64_t size = 0;
   int fd = OpenRegularFile(path, &size, error);
   if (fd < 0) return nullptr;
-  return MakeInputFile(fd, size, {}, {});
+  return std::make_unique<PosixInputFile>(fd, size, std::string_view(),
+                                          std::string_view());
 }
 
 ReadAheadEngine ChooseReadAheadEngine(std::string* description) {

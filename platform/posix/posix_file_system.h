@@ -70,11 +70,27 @@ constexpr size_t kMaxReadHead = 4096;
 constexpr size_t kMaxReadTail = 4096;
 
 // The InputFile of a descriptor from OpenRegularFile, which it closes.
-// `head` (at most kMaxReadHead bytes) is the file's start and `tail` (at
-// most kMaxReadTail) its end, read already; either may be empty.
-std::unique_ptr<InputFile> MakeInputFile(int fd, uint64_t size,
-                                         std::string_view head,
-                                         std::string_view tail);
+// `head` (at most kMaxReadHead + kMaxReadTail bytes) is the file's start and
+// `tail` (at most kMaxReadTail) its end, read already; either may be empty.
+// Both stay where they are, unchanged, while the file is open.
+class PosixInputFile : public InputFile {
+ public:
+  PosixInputFile(int fd, uint64_t size, std::string_view head,
+                 std::string_view tail)
+      : fd_(fd), size_(size), head_(head), tail_(tail) {}
+  ~PosixInputFile() override;
+
+  long long Read(char* buffer, size_t size) override;
+  uint64_t Size() const override { return size_; }
+  bool ReadAt(uint64_t offset, char* buffer, size_t size) override;
+  std::string_view Held(uint64_t offset, size_t size) const override;
+
+ private:
+  int fd_;
+  uint64_t size_;
+  std::string_view head_;
+  std::string_view tail_;
+};
 
 }  // namespace veltrane
 

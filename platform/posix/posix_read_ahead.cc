@@ -10,6 +10,24 @@
 
 namespace veltrane {
 
+class PosixReadAhead::HeldFile : public PosixInputFile {
+ public:
+  explicit HeldFile(Slot& slot)
+      : PosixInputFile(slot.fd, slot.size,
+                       std::string_view(slot.head(), slot.head_length),
+                       std::string_view(slot.tail(), slot.tail_length)),
+        slot_(slot) {
+    slot_.state.store(kHeld, std::memory_order_relaxed);
+  }
+  // The slot may be filled again: its bytes are no longer read.
+  ~HeldFile() override {
+    slot_.state.store(kEmpty, std::memory_order_release);
+  }
+
+ private:
+  Slot& slot_;
+};
+
 PosixReadAhead::PosixReadAhead(size_t head_size, size_t tail_size)
     : head_size_(std::min(head_size, kMaxReadHead)),
       tail_size_(std::min(tail_size, kMaxReadTail)) {}
@@ -43,17 +61,33 @@ void PosixReadAhead::StopHelpers() {
 
 void PosixReadAhead::Expect(const std::string& path) {
   uint32_t expected = expected_.load(std::memory_order_relaxed);
-  if (expected - taken_.load(std::memory_order_relaxed) == kSlots) return;
   Slot& slot = slots_[expected % kSlots];
+  // Taken unless kSlots files are expected and not yet opened, or the file
+  // handed over from it last is still open.
+  if (slot.state.load(std::memory_order_acquire) != kEmpty) return;
   slot.path.assign(path);
   slot.state.store(kExpected, std::memory_order_release);
   expected_.store(expected + 1, std::memory_order_release);
+  expected_since_open_ = true;
+  // A helper woken costs a system call on either side: they are woken for
+  // a few songs at a time, and the caller opens those no helper came to.
+  if (expected + 1 - told_ >= kWakeBatch) WakeHelpers();
+}
+
+void PosixReadAhead::WakeHelpers() {
+  told_ = expected_.load(std::memory_order_relaxed);
   wake_.fetch_add(1, std::memory_order_release);
   wake_.notify_one();
 }
 
 std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
                                                 FileError* error) {
+  // Nothing expected since the last file was taken: the last songs of a
+  // run, fewer than a batch, are the helpers' too.
+  if (!expected_since_open_ &&
+      told_ != expected_.load(std::memory_order_relaxed))
+    WakeHelpers();
+  expected_since_open_ = false;
   uint32_t taken = taken_.load(std::memory_order_relaxed);
   Slot& slot = slots_[taken % kSlots];
   if (taken == expected_.load(std::memory_order_relaxed) || slot.path != path) {
@@ -64,7 +98,9 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
       StopReadingAhead();
       fd = OpenRegularFile(path, &size, error);
     }
-    return fd < 0 ? nullptr : MakeInputFile(fd, size, {}, {});
+    return fd < 0 ? nullptr
+                  : std::make_unique<PosixInputFile>(
+                        fd, size, std::string_view(), std::string_view());
   }
   if (Claim(slot)) {
     OpenSlot(slot);  // no helper has come to it: no waiting for one
@@ -76,7 +112,9 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
     int state;
     while ((state = slot.state.load(std::memory_order_acquire)) != kDone) {
       if (later == expected) {
-        slot.state.wait(state, std::memory_order_acquire);
+        caller_waits_.store(true, std::memory_order_seq_cst);
+        slot.state.wait(state, std::memory_order_seq_cst);
+        caller_waits_.store(false, std::memory_order_relaxed);
         continue;
       }
       Slot& next = slots_[later++ % kSlots];
@@ -94,14 +132,13 @@ std::unique_ptr<InputFile> PosixReadAhead::Open(const std::string& path,
     OpenSlot(slot);
   }
   std::unique_ptr<InputFile> file;
-  if (slot.fd >= 0)
-    file = MakeInputFile(slot.fd, slot.size,
-                         std::string_view(slot.head, slot.head_length),
-                         std::string_view(slot.tail, slot.tail_length));
-  else
+  if (slot.fd >= 0) {
+    file = std::make_unique<HeldFile>(slot);
+  } else {
     *error = std::move(slot.error);
+    slot.state.store(kEmpty, std::memory_order_relaxed);
+  }
   slot.fd = -1;
-  slot.state.store(kEmpty, std::memory_order_relaxed);
   taken_.store(taken + 1, std::memory_order_release);
   return file;
 }
@@ -124,18 +161,24 @@ void PosixReadAhead::StopReadingAhead() {
 }
 
 bool PosixReadAhead::Claim(Slot& slot) {
+  // A look first: a failed exchange would still take the slot's line away
+  // from the thread that works on it.
   int state = kExpected;
-  return slot.state.compare_exchange_strong(state, kOpening,
+  return slot.state.load(std::memory_order_relaxed) == kExpected &&
+         slot.state.compare_exchange_strong(state, kOpening,
                                             std::memory_order_acquire);
 }
 
 void PosixReadAhead::Complete(Slot& slot) {
-  slot.state.store(kDone, std::memory_order_release);
-  slot.state.notify_one();
+  slot.state.store(kDone, std::memory_order_seq_cst);
+  // The caller sets the flag before it looks at the slot a last time and
+  // sleeps: either it sees the slot done, or this sees it waiting.
+  if (caller_waits_.load(std::memory_order_seq_cst)) slot.state.notify_one();
 }
 
 size_t PosixReadAhead::HeadLength(uint64_t size) const {
-  return static_cast<size_t>(std::min<uint64_t>(head_size_, size));
+  return size <= head_size_ + tail_size_ ? static_cast<size_t>(size)
+                                         : head_size_;
 }
 
 size_t PosixReadAhead::TailLength(uint64_t size) const {
@@ -164,9 +207,9 @@ void PosixReadAhead::OpenSlot(Slot& slot) const {
   if (slot.fd < 0) return;
   size_t head = HeadLength(slot.size);
   size_t tail = TailLength(slot.size);
-  if (head > 0 && ReadFully(slot.fd, slot.head, head, 0))
+  if (head > 0 && ReadFully(slot.fd, slot.head(), head, 0))
     slot.head_length = head;
-  if (tail > 0 && ReadFully(slot.fd, slot.tail, tail, slot.size - tail))
+  if (tail > 0 && ReadFully(slot.fd, slot.tail(), tail, slot.size - tail))
     slot.tail_length = tail;
 }
 

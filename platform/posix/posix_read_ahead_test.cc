@@ -170,6 +170,25 @@ TEST_P(ReadAheadTest, EachFileAsOpenForReadingGivesIt) {
   }
 }
 
+TEST_P(ReadAheadTest, AFileKeptOpenKeepsItsBytesWhileMoreAreRead) {
+  std::unique_ptr<ReadAhead> read_ahead = Start(4096, 128);
+  read_ahead->Expect(paths_[0]);
+  FileError error;
+  std::unique_ptr<InputFile> kept = read_ahead->Open(paths_[0], &error);
+  ASSERT_NE(kept, nullptr);
+  // Rounds through every slot with another file, whose bytes differ.
+  const std::string& other = paths_[2];
+  const size_t songs = 3 * ReadAhead::kMaxExpected;
+  size_t expected = 0;
+  for (size_t song = 0; song < songs; ++song) {
+    for (; expected < songs && expected < song + ReadAhead::kMaxExpected;
+         ++expected)
+      read_ahead->Expect(other);
+    EXPECT_EQ(DescribeOpen(*read_ahead, other), DescribeOpen(files_, other));
+  }
+  EXPECT_EQ(Describe(std::move(kept), error), DescribeOpen(files_, paths_[0]));
+}
+
 TEST_P(ReadAheadTest, ASecondReadAheadWorksWithoutTheBusyHelpers) {
   std::unique_ptr<ReadAhead> first = Start(4096, 128);
   std::unique_ptr<ReadAhead> second = Start(4096, 128);

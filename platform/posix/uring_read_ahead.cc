@@ -160,14 +160,14 @@ bool UringReadAhead::Advance(io_uring& ring, uint32_t index, int request,
       const size_t tail = TailLength(slot.size);
       if (head > 0) {
         io_uring_sqe* entry = NextEntry(ring);
-        io_uring_prep_read(entry, slot.fd, slot.head,
+        io_uring_prep_read(entry, slot.fd, slot.head(),
                            static_cast<unsigned>(head), 0);
         io_uring_sqe_set_data64(entry, UserData(index, kHeadRequest));
         ++reads_left;
       }
       if (tail > 0) {
         io_uring_sqe* entry = NextEntry(ring);
-        io_uring_prep_read(entry, slot.fd, slot.tail,
+        io_uring_prep_read(entry, slot.fd, slot.tail(),
                            static_cast<unsigned>(tail), slot.size - tail);
         io_uring_sqe_set_data64(entry, UserData(index, kTailRequest));
         ++reads_left;

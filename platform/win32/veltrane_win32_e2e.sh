@@ -117,7 +117,7 @@ settings='HKCU\Software\Veltrane'
   fail "reg add $settings Style"
 run 0 "$veltrane" "$W\\Music\\Lists\\mix.m3u"
 expect_in "$page" '<!DOCTYPE html>'
-expect_in "$page" '<td title="C:\veltrane-e2e\Music\Lists\sub\a.mp3"><a href="file:///C:/veltrane-e2e/Music/Lists/sub/a.mp3"><bdi>sub\a.mp3</bdi></a></td>'
+expect_in "$page" '<td title="C:\veltrane-e2e\Music\Lists\sub\a.mp3"><a href="file:///C:/veltrane-e2e/Music/Lists/sub/a.mp3"><bdi>sub\a.mp3</bdi></a>'
 "$wine_exec" reg add "$settings" /v Style /d Fancy /f >/dev/null 2>&1
 run 0 "$veltrane" "$W\\Music\\Lists\\mix.m3u"
 expect_in "$page" '<tr><th>Totals:</th><th>6 songs</th>'

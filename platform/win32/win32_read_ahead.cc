@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -24,18 +25,20 @@ class ReadAheadFile : public InputFile {
   }
   uint64_t Size() const override { return size_; }
   bool ReadAt(uint64_t offset, char* buffer, size_t size) override {
-    if (offset <= size_ && size <= size_ - offset) {
-      if (offset + size <= head_.size()) {
-        std::memcpy(buffer, head_.data() + offset, size);
-        return true;
-      }
-      uint64_t tail_start = size_ - tail_.size();
-      if (offset >= tail_start) {
-        std::memcpy(buffer, tail_.data() + (offset - tail_start), size);
-        return true;
-      }
+    if (std::string_view held = Held(offset, size); !held.empty()) {
+      std::memcpy(buffer, held.data(), size);
+      return true;
     }
     return file_->ReadAt(offset, buffer, size);
+  }
+  std::string_view Held(uint64_t offset, size_t size) const override {
+    if (offset > size_ || size > size_ - offset) return {};
+    if (offset + size <= head_.size())
+      return std::string_view(head_).substr(offset, size);
+    const uint64_t tail_start = size_ - tail_.size();
+    if (offset >= tail_start)
+      return std::string_view(tail_).substr(offset - tail_start, size);
+    return {};
   }
 
  private:
@@ -110,10 +113,11 @@ void Win32ReadAhead::OpenSlot(Slot& slot) {
       files_.OpenForReading(slot.path, &slot.error);
   if (file) {
     const uint64_t size = file->Size();
-    const size_t head_length =
-        static_cast<size_t>(std::min<uint64_t>(head_size_, size));
-    const size_t tail_length =
-        static_cast<size_t>(std::min<uint64_t>(tail_size_, size - head_length));
+    // A file that the head and the tail cover together is read whole, in
+    // one read, as the head.
+    const bool whole = size <= uint64_t{head_size_} + tail_size_;
+    const size_t head_length = whole ? static_cast<size_t>(size) : head_size_;
+    const size_t tail_length = whole ? 0 : tail_size_;
     // A short or failed read leaves those bytes to the reader, who then
     // meets the failure itself.
     std::string head(head_length, '\0'), tail(tail_length, '\0');

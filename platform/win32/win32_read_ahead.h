@@ -22,7 +22,7 @@ namespace veltrane {
 class Win32ReadAhead : public ReadAhead {
  public:
   // Opens the files with `files` on `threads` threads and reads the first
-  // `head_size` and the last `tail_size` bytes of each (a file smaller than
+  // `head_size` and the last `tail_size` bytes of each (a file no larger than
   // both together is read whole as its head).
   Win32ReadAhead(FileSystem& files, size_t head_size, size_t tail_size,
                  size_t threads);

@@ -1,8 +1,9 @@
 // How fast a modern page gets going and answers in Chromium: time to
-// interactive after loading it, and the time from a click on a column's
-// header, or a change of the filter, to the next frame on screen: once at
-// once after load, before the page has read its rows in idle time, and
-// then a few seconds after load as a user meets it.
+// interactive after loading it, the time until the page has made every
+// row in idle time, and the time from a click on a column's header, or a
+// change of the filter, to the next frame on screen: once at once after
+// load, before the page has read its rows, and then a few seconds after
+// load as a user meets it.
 //   node bench_page.js PAGE.htm [ROUNDS]
 "use strict";
 const path = require("node:path");
@@ -65,9 +66,9 @@ withChromium(async (browser) => {
         done({parsed: navigation.domContentLoadedEventEnd,
               loaded: navigation.loadEventEnd,
               interactive: performance.now(),
-              rows: document.querySelectorAll("#songs > tbody > tr").length});
+              songs: document.querySelector("#songs tfoot").dataset.rows});
       }))));
-    if (round === 0) console.log(`${load.rows} rows, ${rounds} rounds`);
+    if (round === 0) console.log(`${load.songs} songs, ${rounds} rounds`);
     record("HTML parsed (DOMContentLoaded)", load.parsed);
     record("load event end", load.loaded);
     record("interactive (first frame after load)", load.interactive);
@@ -75,8 +76,16 @@ withChromium(async (browser) => {
     record("sort by Title at once after load", await timed(page, click(1)));
     await page.close();
 
-    // As a user meets it: a few seconds after the page came up.
+    // As a user meets it: a few seconds after the page came up. The rows
+    // are made in the playlist's order, so the last block is filled last.
     page = await open(browser);
+    record("every row made (idle work done)", await page.evaluate(() =>
+      new Promise((done) => {
+        const bodies = document.getElementById("songs").tBodies;
+        const check = () => (bodies[bodies.length - 1].rows.length
+            ? done(performance.now()) : setTimeout(check, 50));
+        check();
+      })));
     await new Promise((done) => setTimeout(done, settle_ms));
     record("sort by Title", await timed(page, click(1)));
     record("sort by Title, descending", await timed(page, click(1)));

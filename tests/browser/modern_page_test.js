@@ -30,18 +30,20 @@ function songBytes(size, title, artist, album) {
 
 const kHostileArtist = "<img src=x onerror=alert(1)>";
 const kHostileTitle = "</td><script>alert(2)</script>";
+const kHostileAlbum = "</noscript>\"&amp;'";
 
 // The playlist's songs: [file, size, title, artist, album, seconds]. A
-// song without a size has no file.
+// song without a size has no file; the last one is a stream.
 const kSongs = [
   ["sub/queen.mp3", 5000, "Bohemian Rhapsody", "Queen", "A Night at the Opera",
    355],
   ["abba.mp3", 12000, "Waterloo", "ABBA", "Waterloo", 168],
   ["bjork.mp3", 9000, "J\u00f3ga", "Bj\u00f6rk", "Homogenic", 75],
-  ["hostile.mp3", 3000, kHostileTitle, kHostileArtist, "\"&amp;'", 600],
+  ["hostile.mp3", 3000, kHostileTitle, kHostileArtist, kHostileAlbum, 600],
   ["emile.mp3", 7000, "Chanson", "\u00c9mile", "", -1],
   ["zed.mp3", 1024, "Last", "zed", "Zzz", 61],
   ["gone.mp3", 0, "Gone", "Nobody", "", 9],
+  ["http://radio.invalid/live", 0, "Live", "Radio", "", -1],
 ];
 
 function makePlaylist(folder) {
@@ -58,8 +60,28 @@ function makePlaylist(folder) {
                    "latin1");
 }
 
+// A list long enough for many blocks of rows: songs named only by the
+// playlist, each title a number of its own, five artists in turn.
+const kLongCount = 2345;
+const kLongArtists = ["Amber", "Blue", "Coral", "Dune", "Ember"];
+const longSong = (n) =>
+  ({artist: kLongArtists[n % 5], title: `Title ${(n * 7919) % kLongCount}`});
+
+function makeLongPlaylist(folder) {
+  const lines = ["#EXTM3U"];
+  for (let n = 0; n < kLongCount; ++n) {
+    const {artist, title} = longSong(n);
+    lines.push(`#EXTINF:${60 + n % 300},${artist} - ${title}`,
+               `gone/${n}.mp3`);
+  }
+  fs.writeFileSync(path.join(folder, "long.m3u"),
+                   lines.join("\r\n") + "\r\n");
+}
+
+// Each test opens the page of the short playlist, or of the long one.
 const tests = [];
-const test = (name, body) => tests.push({name, body});
+const test = (name, body, playlist = "rock") =>
+  tests.push({name, body, playlist});
 
 // The texts of one column of the rows shown, in order.
 const column = (page, index) => page.evaluate((c) =>
@@ -70,6 +92,17 @@ const clickHeader = (page, name) => page.evaluate((text) => {
       .find((b) => b.textContent.startsWith(text));
   button.click();
 }, name);
+// Waits until the rows shown have the titles `expected`, in order: the
+// page fills its blocks a few at a time. Fails with the difference.
+async function waitForTitles(page, expected) {
+  const shownTitles = () => Array.from(
+      document.querySelectorAll("#songs > tbody:not(.past):not([hidden]) > tr"),
+      (row) => row.cells[1].textContent).join("\n");
+  await page.waitForFunction(`(${shownTitles})() === ${
+      JSON.stringify(expected.join("\n"))}`, {timeout: 30000, polling: 100})
+      .catch(() => {});
+  assert.deepEqual((await page.evaluate(shownTitles)).split("\n"), expected);
+}
 async function typeFilter(page, text) {
   await page.click("#filter", {clickCount: 3});
   await page.keyboard.press("Backspace");
@@ -86,13 +119,13 @@ test("clicking a header sorts by it: ascending, descending, then as listed",
   // The collator's order: case and accents do not put a name last.
   assert.deepEqual(await column(page, 0), [
     kHostileArtist, "ABBA", "Bj\u00f6rk", "\u00c9mile", "Nobody", "Queen",
-    "zed",
+    "Radio", "zed",
   ]);
   assert.equal(await page.$eval("#songs thead th", (th) =>
     th.getAttribute("aria-sort")), "ascending");
   await clickHeader(page, "Artist");
   assert.deepEqual(await column(page, 0), [
-    "zed", "Queen", "Nobody", "\u00c9mile", "Bj\u00f6rk", "ABBA",
+    "zed", "Radio", "Queen", "Nobody", "\u00c9mile", "Bj\u00f6rk", "ABBA",
     kHostileArtist,
   ]);
   await clickHeader(page, "Artist");
@@ -103,14 +136,16 @@ test("lengths sort as seconds and sizes as bytes, unknown ones last",
      async (page) => {
   await clickHeader(page, "Length");
   assert.deepEqual(await column(page, 3),
-                   ["0:09", "1:01", "1:15", "2:48", "5:55", "10:00", ""]);
+                   ["0:09", "1:01", "1:15", "2:48", "5:55", "10:00", "",
+                    ""]);
   await clickHeader(page, "Length");
   assert.deepEqual(await column(page, 3),
-                   ["10:00", "5:55", "2:48", "1:15", "1:01", "0:09", ""]);
+                   ["10:00", "5:55", "2:48", "1:15", "1:01", "0:09", "",
+                    ""]);
   await clickHeader(page, "File Size");
   assert.deepEqual(await column(page, 4),
                    ["1 KB", "3 KB", "5 KB", "7 KB", "9 KB", "12 KB",
-                    "missing"]);
+                    "missing", ""]);
 });
 
 test("the filter narrows the rows as one types, ignoring case and accents",
@@ -120,7 +155,7 @@ test("the filter narrows the rows as one types, ignoring case and accents",
   await typeFilter(page, "OPERA que");
   assert.deepEqual(await column(page, 0), ["Queen"]);
   assert.equal(await page.$eval("#status", (s) => s.textContent),
-               "1 of 7 songs");
+               "1 of 8 songs");
   await typeFilter(page, "no such song");
   assert.deepEqual(await column(page, 0), []);
   await typeFilter(page, "");
@@ -151,6 +186,7 @@ test("a hostile tag stays text", async (page, dialogs) => {
   await typeFilter(page, "script");
   assert.deepEqual(await column(page, 0), [kHostileArtist]);
   assert.deepEqual(await column(page, 1), [kHostileTitle]);
+  assert.deepEqual(await column(page, 2), [kHostileAlbum]);
   assert.equal(await page.$$eval("img", (found) => found.length), 0);
   assert.equal(await page.$$eval("script", (found) => found.length), 1);
   assert.equal(await page.$$eval("#songs > tbody > tr > td", (cells) =>
@@ -175,10 +211,12 @@ test("file names show below the playlist's folder, empty cells say why",
   // Text cells show their reason, number cells a dash.
   assert.deepEqual(reasons.sort(), [
     "file missing: \"file missing\"", "length unknown: \"\u2014\"",
+    "length unknown: \"\u2014\"", "not a local file: \"not a local file\"",
+    "not a local file: \"\u2014\"",
     "not in the tag: \"not in the tag\"",
   ]);
   const note = await page.$eval("#songs tfoot", (f) => f.textContent);
-  assert.match(note, /1 song of unknown length is not in the total time/);
+  assert.match(note, /2 songs of unknown length are not in the total time/);
 });
 
 test("printing lays the rows out as a table whose header repeats",
@@ -199,6 +237,26 @@ test("printing lays the rows out as a table whose header repeats",
   await page.screenshot({path: path.join(artifacts, "print.png"),
                          fullPage: true});
 });
+
+test("a long list sorts and filters all its rows, from the moment it loads",
+     async (page) => {
+  const songs = Array.from({length: kLongCount}, (_, n) => longSong(n));
+  const collator =
+      new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
+  const byTitle = (list) => list.map((s) => s.title).sort(collator.compare);
+  // Before the page has read its rows in idle time.
+  await clickHeader(page, "Title");
+  await waitForTitles(page, byTitle(songs));
+  await typeFilter(page, "coral");
+  const coral = songs.filter((s) => s.artist === "Coral");
+  await waitForTitles(page, byTitle(coral));
+  assert.equal(await page.$eval("#status", (s) => s.textContent),
+               `${coral.length} of 2,345 songs`);
+  await typeFilter(page, "");
+  await clickHeader(page, "Title");
+  await clickHeader(page, "Title");
+  await waitForTitles(page, songs.map((s) => s.title));
+}, "long");
 
 async function openPage(browser, url, scheme) {
   const page = await browser.newPage();
@@ -222,13 +280,19 @@ async function main() {
   let failed = 0;
   try {
     makePlaylist(folder);
-    execFileSync(veltrane, ["--style", "modern", "--no-open",
-                            path.join(folder, "rock.m3u")],
-                 {stdio: ["ignore", "ignore", "ignore"]});
-    const url = pathToFileURL(path.join(folder, "rock.htm")).href;
+    makeLongPlaylist(folder);
+    for (const playlist of ["rock", "long"]) {
+      execFileSync(veltrane, ["--style", "modern", "--no-open",
+                              path.join(folder, `${playlist}.m3u`)],
+                   {stdio: ["ignore", "ignore", "ignore"]});
+    }
+    const pageUrl = (playlist) =>
+      pathToFileURL(path.join(folder, `${playlist}.htm`)).href;
+    const url = pageUrl("rock");
     await withChromium(async (browser) => {
-      for (const {name, body} of tests) {
-        const {page, dialogs} = await openPage(browser, url, "light");
+      for (const {name, body, playlist} of tests) {
+        const {page, dialogs} =
+            await openPage(browser, pageUrl(playlist), "light");
         try {
           await body(page, dialogs, folder);
           ++passed;
@@ -259,8 +323,9 @@ async function main() {
         }));
         assert.equal(shown.rows, kSongs.length);
         assert.equal(shown.tools, "none");
-        for (const words of ["Bohemian Rhapsody", kHostileTitle, "Totals:",
-                             "7 songs", "by Veltrane 1.0", "\u00a9 Veltrane"])
+        for (const words of ["Bohemian Rhapsody", kHostileTitle,
+                             kHostileAlbum, "Totals:", "8 songs",
+                             "by Veltrane 1.0", "\u00a9 Veltrane"])
           assert.ok(shown.text.includes(words), words);
         ++passed;
         console.log("ok: the page reads fully with scripts off");
