@@ -8,10 +8,10 @@ namespace veltrane {
 // The four texts a report is made from, settled from the command tail or by
 // the open and save dialogs.
 struct RunValues {
-  std::string playlist_path;    // strPlaylistPath: the playlist's full path
-  std::string playlist_name;    // strPlaylistName: the text after the last separator
-  std::string playlist_folder;  // strPlaylistFolder: always ends in the separator
-  std::string summary_path;     // strSummaryPath: the page to write
+  std::string playlist_path;    // the playlist's full path
+  std::string playlist_name;    // the text after the last separator
+  std::string playlist_folder;  // always ends in the separator
+  std::string summary_path;     // the page to write
 };
 
 }  // namespace veltrane

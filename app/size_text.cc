@@ -44,20 +44,20 @@ std::string GroupThousands(uint64_t value, std::string_view separator) {
   return out;
 }
 
-void AppendKByteAmount(uint64_t lngBytes, std::string_view separator,
+void AppendKByteAmount(uint64_t bytes, std::string_view separator,
                        std::string* out) {
-  AppendByteAmount(lngBytes, 1024.0, " KB", separator, out);
+  AppendByteAmount(bytes, 1024.0, " KB", separator, out);
 }
 
-std::string FindKByteAmount(uint64_t lngBytes, std::string_view separator) {
+std::string FindKByteAmount(uint64_t bytes, std::string_view separator) {
   std::string out;
-  AppendKByteAmount(lngBytes, separator, &out);
+  AppendKByteAmount(bytes, separator, &out);
   return out;
 }
 
-std::string FindMByteAmount(uint64_t lngBytes, std::string_view separator) {
+std::string FindMByteAmount(uint64_t bytes, std::string_view separator) {
   std::string out;
-  AppendByteAmount(lngBytes, 1024.0 * 1024.0, " MB", separator, &out);
+  AppendByteAmount(bytes, 1024.0 * 1024.0, " MB", separator, &out);
   return out;
 }
 

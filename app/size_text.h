@@ -18,10 +18,10 @@ void AppendGroupedThousands(uint64_t value, std::string_view separator,
 
 // Bytes as whole kilobytes or megabytes: "1,536 KB", "2 MB"; under half a
 // unit only the unit (" KB").
-std::string FindKByteAmount(uint64_t lngBytes, std::string_view separator);
-std::string FindMByteAmount(uint64_t lngBytes, std::string_view separator);
+std::string FindKByteAmount(uint64_t bytes, std::string_view separator);
+std::string FindMByteAmount(uint64_t bytes, std::string_view separator);
 // FindKByteAmount appended to `out`, for the rows of a page.
-void AppendKByteAmount(uint64_t lngBytes, std::string_view separator,
+void AppendKByteAmount(uint64_t bytes, std::string_view separator,
                        std::string* out);
 
 // At least two digits, a minus sign ahead of them: 5 -> "05", -1 -> "-01".

@@ -80,6 +80,8 @@ TEST_F(SummaryReportTest, WritesThePageLineByLine) {
       "<body>",
       "<h1><a href=\"file:///music/rock.m3u\">/music/rock.m3u</a></h1>",
       "<table border=1>",
+      // Lines too long for one literal are two, joined.
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
       "<tr><th>Artist</th><th>Title</th><th>Album</th><th>Length (m:ss)</th>"
       "<th>File Size</th><th>Filename</th></tr>",
       "<tr><td bgcolor=#E0E0E0>Queen</td><td bgcolor=#E0E0E0>Bohemian "

@@ -58,6 +58,8 @@ const char kUsage[] =
 const char* OptionValue(const char* name, int argc, char** argv, int* at) {
   const char* option = argv[*at];
   size_t length = std::strlen(name);
+  // The analyzer takes an argument before argc for one that may be null.
+  // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
   if (std::strncmp(option, name, length) != 0) return nullptr;
   if (option[length] == '=') return option + length + 1;
   if (option[length] != '\0') return nullptr;

@@ -33,6 +33,7 @@ struct Run {
 Run RunOnce(const std::vector<std::string>& argv, const std::string& display,
             const std::vector<std::string>& extra_env = {}) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   std::vector<char*> env;

@@ -43,7 +43,7 @@ bool ForEachEntry(const std::string& playlist_path, Visit visit) {
       path.assign(text);
     else
       path.assign(folder).append(text);
-    visit(std::string_view(extinf), path, is_url);
+    visit(std::string_view{extinf}, path, is_url);
   }
   std::free(line);
   std::fclose(file);

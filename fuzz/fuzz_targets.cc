@@ -243,7 +243,7 @@ std::string CheckSummaryPage(const std::string& page) {
   if (page.size() < 2 || page.substr(page.size() - 2) != "\r\n")
     return "the page does not end in CR LF";
   std::vector<std::string_view> lines =
-      Split(std::string_view(page).substr(0, page.size() - 2), "\r\n");
+      Split(std::string_view{page}.substr(0, page.size() - 2), "\r\n");
   for (std::string_view line : lines)
     if (line.find_first_of("\r\n") != std::string_view::npos)
       return "a line break inside a page line";
@@ -276,7 +276,7 @@ std::string FuzzTagReader(const uint8_t* data, size_t size) {
 
   if (size < 128 || contents.compare(size - 128, 3, "TAG") != 0)
     return CheckCleared(info);
-  std::string_view tag = std::string_view(contents).substr(size - 128);
+  std::string_view tag = std::string_view{contents}.substr(size - 128);
   for (std::string problem :
        {CheckField("SongName", info.SongName(), tag.substr(3, 30)),
         CheckField("Artist", info.Artist(), tag.substr(33, 30)),

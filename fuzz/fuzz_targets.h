@@ -9,6 +9,9 @@
 
 #include "platform/xml_reader.h"
 
+// libFuzzer's entry point, which each fuzzer program defines.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 namespace veltrane {
 
 // The input is a whole song file. Returns what went wrong, or "" when the

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/page_rows_for_test.h"
 #include "app/summary_report.h"
 #include "platform/test_doubles.h"
 #include "fuzz/fuzz_targets.h"
@@ -34,17 +35,6 @@ class HostileInputTest : public testing::Test {
     return page;
   }
 
-  static std::vector<std::string> Rows(const std::string& page) {
-    std::vector<std::string> rows;
-    for (size_t start = 0, end; (end = page.find("\r\n", start)) !=
-                                std::string::npos;
-         start = end + 2) {
-      if (page.compare(start, 7, "<tr><td") == 0)
-        rows.push_back(page.substr(start, end - start));
-    }
-    return rows;
-  }
-
   VirtualFileSystem files_;
   NoXmlReaderFactory xml_;
   FixedTextConventions text_;
@@ -61,7 +51,7 @@ TEST_F(HostileInputTest, LinesOfFourThousandCharactersStayWhole) {
                                "\r\n" + name + "\r\n" + "#EXTINF:" +
                                std::string(4000, '9') + ",far too long\r\n" +
                                "missing.mp3\r\n");
-  std::vector<std::string> rows = Rows(page);
+  std::vector<std::string> rows = PageRows(page);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].find("<tr><td bgcolor=#E0E0E0>Long</td>"
                          "<td bgcolor=#E0E0E0>Line</td><td bgcolor=#E0E0E0>"
@@ -80,7 +70,7 @@ TEST_F(HostileInputTest, BinaryFileAsPlaylist) {
   for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>(i * 7));
   // Its lines read as plain entries naming no file: rows, each whole.
   std::string page = Summarise(binary);
-  EXPECT_FALSE(Rows(page).empty());
+  EXPECT_FALSE(PageRows(page).empty());
   EXPECT_EQ("", CheckSummaryPage(page));
 }
 
@@ -111,7 +101,7 @@ TEST_F(HostileInputTest, ControlBidiAndNulCharactersInEntriesAndTags) {
     SCOPED_TRACE(c.name);
     files_.AddFile("/music/" + c.entry, Song(c.artist, "t"));
     std::vector<std::string> rows =
-        Rows(Summarise("#EXTINF:1,x\n" + c.entry + "\n"));
+        PageRows(Summarise("#EXTINF:1,x\n" + c.entry + "\n"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].find("<tr><td bgcolor=#E0E0E0>" + c.cell + "</td>"), 0u)
         << rows[0];

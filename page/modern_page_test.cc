@@ -30,6 +30,8 @@ TEST(ModernPageTest, IsAnHtml5DocumentWithATableInParts) {
   EXPECT_EQ(0u, page.find("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
                           "<meta charset=\"utf-8\">\n"));
   for (std::string_view part : {
+           // Parts too long for one literal are two, joined.
+           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
            "<meta name=\"viewport\" content=\"width=device-width, "
            "initial-scale=1\">",
            "<title>Playlist summary for rock.m3u</title>",

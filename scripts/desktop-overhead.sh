@@ -4,11 +4,15 @@
 # each; prints the median and fastest wall times and the overhead.
 #   scripts/desktop-overhead.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+# The window's runs on a private X server (with-xvfb.sh).
+if [ -z "${VELTRANE_XVFB_DISPLAY:-}" ]; then
+  VELTRANE_XVFB_SCREEN=1280x1024x24 exec \
+    "$(dirname "$0")/with-xvfb.sh" bash "$0" "$@"
+fi
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
 work=$(mktemp -d)
-xvfb=
-trap '[ -n "$xvfb" ] && kill "$xvfb"; wait; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 export VELTRANE_CLASSES=$work/classes.sqlite XDG_DATA_HOME=$work/data
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime
@@ -19,12 +23,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 playlist=$work/lib/playlist.m3u
 echo "playlist: $(wc -l <"$playlist") lines"
 
-# -noreset: the server stays up between runs, as a desktop session's does.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=:$(head -n 1 "$work/display")
+display=$VELTRANE_XVFB_DISPLAY
 
 # median SECONDS...: the middle value; fastest SECONDS...: the least, which
 # the load of other processes on the machine disturbs least.

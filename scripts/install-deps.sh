@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14
   qt6-base-dev pkg-config libxcb1-dev libsqlite3-dev sqlite3
   g++-mingw-w64-x86-64 wine wine64 nsis
   xvfb xdotool xclip x11-utils imagemagick
@@ -19,10 +19,17 @@ packages=(
   chromium
 )
 
+# Without dpkg (not a Debian machine) nothing can be checked or installed
+# here: the packages' counterparts are expected to be there already.
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+if command -v dpkg-query >/dev/null 2>&1; then
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+      grep -q 'install ok installed' || missing+=("$p")
+  done
+else
+  echo "install-deps: no dpkg-query; skipping the Debian packages check" >&2
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo=""

@@ -21,10 +21,10 @@ bool ReadTrailer(InputFile& file, char (&tag)[kTagSize]) {
 
 MP3Info::MP3Info(FileSystem& file_system) : file_system_(file_system) {}
 
-std::string MP3Info::GetTagInfo(const std::string& strFileName) {
+std::string MP3Info::GetTagInfo(const std::string& file_name) {
   FileError error;
   std::unique_ptr<InputFile> file =
-      file_system_.OpenForReading(strFileName, &error);
+      file_system_.OpenForReading(file_name, &error);
   if (file)
     ReadTag(*file);
   else

@@ -38,7 +38,7 @@ class MP3Info {
   const std::string& GenreStr() const { return genre_str_; }
 
   // Finds the ID3 tags in an MP3 file.
-  std::string GetTagInfo(const std::string& strFileName);
+  std::string GetTagInfo(const std::string& file_name);
 
   // The same for a file the caller already has open, so that a caller who
   // opened it for its size does not open it again.

@@ -51,7 +51,7 @@ TEST(MpegAudioTest, ParsesFrameHeadersOfEveryVersionAndLayer) {
 }
 
 TEST(MpegAudioTest, RejectsHeadersWithReservedOrUnknownValues) {
-  for (std::string header : {
+  for (const std::string& header : {
            "\xFF\xFB\x90"s,      // short
            "\xFE\xFB\x90\x00"s,  // no sync
            "\xFF\xDB\x90\x00"s,  // no sync
@@ -129,7 +129,7 @@ TEST(MpegAudioTest, NeedsTheNextFrameToConfirmTheFirst) {
   const MpegStream cbr{1, 3, 128, 44100};
   const std::string frames = MpegFrames(cbr, 10);
   // A false sync (0xFF 0xFB ...) in the junk before the audio.
-  const std::string junk = "\x01\xFF\xFB\x90\x00" + std::string(95, '\x01');
+  const std::string junk = "\x01\xFF\xFB\x90\x00"s + std::string(95, '\x01');
   std::optional<double> seconds = Seconds(junk + frames);
   ASSERT_TRUE(seconds);
   EXPECT_NEAR(*seconds, 10 * 417 * 8 / 128000.0, 1e-9);

@@ -78,7 +78,7 @@ std::string Id3v2TagBytes(int version, std::string_view body, uint8_t flags,
   tag += '\0';
   tag += static_cast<char>(flags);
   tag += SyncSafeBytes(
-      static_cast<uint32_t>(size >= 0 ? size : int64_t(body.size())));
+      static_cast<uint32_t>(size >= 0 ? size : static_cast<int64_t>(body.size())));
   tag += body;
   return tag;
 }
@@ -376,7 +376,7 @@ std::string WavPackHeader(uint64_t samples, uint32_t rate_index,
 
 std::string MusepackSv7Header(uint32_t frames, int rate_index) {
   return PaddedHeader("MP+\x07" + LittleEndianBytes(frames, 4) +
-                      LittleEndianBytes(uint32_t(rate_index) << 16, 4));
+                      LittleEndianBytes(static_cast<uint32_t>(rate_index) << 16, 4));
 }
 
 std::string Sv8Number(uint64_t value) {

@@ -50,7 +50,7 @@ void VorbisCommentReader::FinishValue() {
     field.resize(value_field_size_before_);
     return;
   }
-  std::string_view value = std::string_view(field).substr(value_start_);
+  std::string_view value = std::string_view{field}.substr(value_start_);
   if (IsValidUtf8(value)) return;
   std::string sanitised = SanitisedUtf8(value);
   field.resize(value_start_);

@@ -109,7 +109,7 @@ TEST(VorbisCommentTest, OffersToSkipTheVendorAndUnshownFields) {
       at += skip;
       skipped += skip;
     } else {
-      reader.Feed(std::string_view(block).substr(at, 1));
+      reader.Feed(std::string_view{block}.substr(at, 1));
       ++at;
     }
   }

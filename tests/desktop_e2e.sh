@@ -13,6 +13,11 @@ veltrane=$build/veltrane
 for tool in Xvfb xdotool xwininfo xprop import; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+# The whole run on a private X server of its own (scripts/with-xvfb.sh).
+if [ -z "${VELTRANE_XVFB_DISPLAY:-}" ]; then
+  VELTRANE_XVFB_SCREEN=1280x1024x24 exec \
+    "$(dirname "$0")/../scripts/with-xvfb.sh" bash "$0" "$@"
+fi
 
 artifacts=$build/test-artifacts/desktop
 rm -rf "$artifacts"
@@ -29,23 +34,15 @@ unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION \
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A virtual X server on a display number it picks itself. It stays up
-# between the runs, as a desktop session's server does, instead of resetting
-# whenever its last client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
 run_pid=
 cleanup() {
   [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
+# A display number with no server: the private server's plus 50.
+absent_display=":$(( ${DISPLAY#:} + 50 ))"
 
 # find_window TITLE: the id of a shown window with exactly this title,
 # waiting up to 20 s.
@@ -261,7 +258,7 @@ else
 fi
 
 # --- No usable display: the terminal stand-ins, no crash, no hang ---------
-for display in ":$(( $(head -n 1 "$work/display") + 50 ))" "" ; do
+for display in "$absent_display" "" ; do
   DISPLAY=$display timeout 20 "$veltrane" >"$work/out" 2>"$work/err" </dev/null
   status=$?
   [ "$status" -eq 2 ] || fail "DISPLAY='$display': exit $status"
@@ -272,7 +269,7 @@ QT_QPA_PLATFORM=offscreen timeout 20 "$veltrane" >"$work/out" 2>"$work/err" </de
 # A playlist with no server behind DISPLAY: the window process finds no
 # display, and the run writes its page with the terminal bar.
 rm -f "$work/lib/playlist.htm"
-DISPLAY=":$(( $(head -n 1 "$work/display") + 50 ))" timeout 20 "$veltrane" \
+DISPLAY="$absent_display" timeout 20 "$veltrane" \
   --no-open "$playlist" >"$work/out" 2>"$work/err" </dev/null
 status=$?
 [ "$status" -eq 0 ] || fail "playlist without a usable display: exit $status"

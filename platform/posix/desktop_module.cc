@@ -38,7 +38,7 @@ std::unique_ptr<DesktopSession> LoadDesktopModule(
     *problem = "the window module could not be loaded (" + errors + ")";
     return nullptr;
   }
-  using Entry = DesktopSession* (*)(int*, char**);
+  using Entry = decltype(&veltrane_start_desktop);
   auto entry = reinterpret_cast<Entry>(dlsym(module, kDesktopModuleEntry));
   if (!entry) {
     *problem = "the window module is damaged (no entry point)";

@@ -8,11 +8,13 @@
 
 #include "platform/desktop_session.h"
 
+// The module's one exported function: a new desktop, or null when no
+// display can be used. The program finds it by name (kDesktopModuleEntry).
+extern "C" veltrane::DesktopSession* veltrane_start_desktop(int* argc,
+                                                            char** argv);
+
 namespace veltrane {
 
-// The name of the module's one exported function,
-//   extern "C" DesktopSession* veltrane_start_desktop(int* argc, char** argv);
-// which returns a new desktop, or null when no display can be used.
 inline constexpr char kDesktopModuleEntry[] = "veltrane_start_desktop";
 
 // The module's file name, looked for beside the program (a build tree) and

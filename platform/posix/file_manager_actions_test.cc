@@ -38,6 +38,7 @@ TEST(NemoExecTest, QuotesForTheShellAndTheKeyFile) {
 int RunProgram(const std::vector<std::string>& argv, const std::string& folder,
                const std::vector<std::string>& environment) {
   std::vector<char*> arguments;
+  arguments.reserve(argv.size() + 1);
   for (const std::string& argument : argv)
     arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
@@ -45,6 +46,7 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& folder,
   for (char** variable = environ; *variable; ++variable)
     variables.push_back(*variable);
   std::vector<char*> environment_pointers;
+  environment_pointers.reserve(variables.size() + 1);
   for (std::string& variable : variables)
     environment_pointers.push_back(variable.data());
   environment_pointers.push_back(nullptr);

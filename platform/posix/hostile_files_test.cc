@@ -5,17 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/page_rows_for_test.h"
 #include "app/summary_report.h"
 #include "platform/test_doubles.h"
 #include "gtest/gtest.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/temporary_folder_for_test.h"
 #include "tags/id3v1_writer.h"
 #include "tags/mp3_info.h"
 
@@ -27,17 +28,12 @@ using namespace std::string_literals;
 class HostileFilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "veltrane-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
     // A FIFO or device that blocked the report would hang the tests;
     // this ends them instead.
     alarm(60);
   }
   void TearDown() override {
     alarm(0);
-    std::filesystem::remove_all(folder_);
   }
 
   void Write(const std::string& name, const std::string& contents) {
@@ -53,17 +49,11 @@ class HostileFilesTest : public testing::Test {
     std::string page((std::istreambuf_iterator<char>(in)),
                      std::istreambuf_iterator<char>());
     page_ = page;
-    std::vector<std::string> rows;
-    for (size_t start = 0, end;
-         (end = page.find("\r\n", start)) != std::string::npos;
-         start = end + 2) {
-      if (page.compare(start, 7, "<tr><td") == 0)
-        rows.push_back(page.substr(start, end - start));
-    }
-    return rows;
+    return PageRows(page);
   }
 
-  std::string folder_;
+  TemporaryFolder temporary_;
+  std::string folder_ = temporary_.path() + "/";
   std::string page_;
   PosixFileSystem files_;
   NoXmlReaderFactory xml_;

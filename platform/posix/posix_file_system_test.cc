@@ -135,8 +135,8 @@ TEST_F(PosixFileSystemTest, APageKeepsItsOwnerAndGroupWhereTheUserMayGiveThem) {
   ASSERT_EQ(chown(target.c_str(), 0, kNoGroup), 0);
   ASSERT_EQ(chmod(target.c_str(), 0664), 0);
   EXPECT_TRUE(AsNobody([&] {
-    FileError error;
-    return WritePage(target, "by nobody", &error);
+    FileError nobody_error;
+    return WritePage(target, "by nobody", &nobody_error);
   }));
   EXPECT_EQ(ReadWholeFile(target), "by nobody");
   EXPECT_EQ(Stat(target).st_uid, kNobody);
@@ -160,9 +160,9 @@ TEST_F(PosixFileSystemTest, APageTheUserMayNotWriteIsRefusedBeforeWriting) {
   ASSERT_EQ(chmod(target.c_str(), 0644), 0);
   ASSERT_EQ(chmod(folder_.path().c_str(), 0777), 0);
   EXPECT_TRUE(AsNobody([&] {
-    FileError error;
-    return !files_.CreateReplacement(target, &error) &&
-           error.number == kErrorPermissionDenied;
+    FileError nobody_error;
+    return !files_.CreateReplacement(target, &nobody_error) &&
+           nobody_error.number == kErrorPermissionDenied;
   }));
   EXPECT_EQ(ReadWholeFile(target), "kept");
   EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"rock.htm"});

@@ -55,7 +55,7 @@ class DescriptorLimit {
     }
     closedir(listing);
     rlimit lowered = old_;
-    lowered.rlim_cur = static_cast<rlim_t>(highest + 1 + free);
+    lowered.rlim_cur = static_cast<rlim_t>(highest) + 1 + free;
     setrlimit(RLIMIT_NOFILE, &lowered);
     for (int fd; (fd = dup(0)) >= 0;) fillers_.push_back(fd);
     for (int i = 0; i < free && !fillers_.empty(); ++i) {
@@ -328,8 +328,8 @@ TEST_P(ReadAheadTest, ThePageIsTheOneOpeningEachSongWhenAskedGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReadAheadTest, testing::ValuesIn(kEngines),
-                         [](const testing::TestParamInfo<Engine>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Engine>& engine) {
+                           return std::string(engine.param.name);
                          });
 
 // In a process of its own: each engine's read of `paths` as the user
@@ -340,6 +340,7 @@ int ReadAsAnotherUser(const std::vector<std::string>& paths) {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
   PosixFileSystem files;
   std::vector<std::unique_ptr<SpareThread>> helpers;
+  helpers.reserve(8);
   for (int i = 0; i < 8; ++i)
     helpers.push_back(std::make_unique<SpareThread>());
   int failures = 0;

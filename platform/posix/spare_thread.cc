@@ -17,43 +17,45 @@ SpareThread::SpareThread() {
 SpareThread::~SpareThread() {
   if (!thread_.joinable()) return;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
+    MutexLock lock(&mutex_);
+    WaitUntilIdle();
     ending_ = true;
+    changed_.NotifyAll();
   }
-  changed_.notify_all();
   thread_.join();
 }
 
 bool SpareThread::TryStart(std::function<void()> job) {
   if (!thread_.joinable()) return false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (busy_) return false;
-    job_ = std::move(job);
-    busy_ = true;
-  }
-  changed_.notify_all();
+  MutexLock lock(&mutex_);
+  if (busy_) return false;
+  job_ = std::move(job);
+  busy_ = true;
+  changed_.NotifyAll();
   return true;
 }
 
 void SpareThread::Finish() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
+  MutexLock lock(&mutex_);
+  WaitUntilIdle();
+}
+
+void SpareThread::WaitUntilIdle() {
+  while (busy_) changed_.Wait(mutex_);
 }
 
 void SpareThread::Serve() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return ending_ || (busy_ && job_); });
+    while (!ending_ && !(busy_ && job_)) changed_.Wait(mutex_);
     if (ending_) return;
     std::function<void()> job = std::move(job_);
     job_ = nullptr;
-    lock.unlock();
+    lock.Unlock();
     job();
-    lock.lock();
+    lock.Lock();
     busy_ = false;
-    changed_.notify_all();
+    changed_.NotifyAll();
   }
 }
 

@@ -5,10 +5,11 @@
 #ifndef VELTRANE_PLATFORM_POSIX_SPARE_THREAD_H_
 #define VELTRANE_PLATFORM_POSIX_SPARE_THREAD_H_
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
+
+#include "platform/mutex.h"
+#include "platform/thread_annotations.h"
 
 namespace veltrane {
 
@@ -25,18 +26,19 @@ class SpareThread {
 
   // Runs `job` on the thread; false, without running it, when there is no
   // thread or it is busy with another job.
-  bool TryStart(std::function<void()> job);
+  bool TryStart(std::function<void()> job) EXCLUDES(mutex_);
   // Waits until the job started last has returned.
-  void Finish();
+  void Finish() EXCLUDES(mutex_);
 
  private:
-  void Serve();
+  void Serve() EXCLUDES(mutex_);
+  void WaitUntilIdle() REQUIRES(mutex_);
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::function<void()> job_;
-  bool busy_ = false;
-  bool ending_ = false;
+  Mutex mutex_;
+  CondVar changed_;
+  std::function<void()> job_ GUARDED_BY(mutex_);
+  bool busy_ GUARDED_BY(mutex_) = false;
+  bool ending_ GUARDED_BY(mutex_) = false;
   std::thread thread_;
 };
 

@@ -5,27 +5,27 @@
 namespace veltrane {
 
 void TaskLoop::Post(std::function<void()> task, int delay_ms) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   tasks_.emplace(Clock::now() + std::chrono::milliseconds(delay_ms),
                  std::move(task));
-  wake_.notify_all();
+  wake_.NotifyAll();
 }
 
 void TaskLoop::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (!quit_) {
-    if (tasks_.empty()) {
-      wake_.wait(lock);
-    } else if (tasks_.begin()->first > Clock::now()) {
-      wake_.wait_until(lock, tasks_.begin()->first);
-    } else {
-      std::function<void()> task = std::move(tasks_.begin()->second);
-      tasks_.erase(tasks_.begin());
-      lock.unlock();
-      task();
-      lock.lock();
-    }
+  while (!quit_) WaitForDueTask()();
+}
+
+std::function<void()> TaskLoop::WaitForDueTask() {
+  MutexLock lock(&mutex_);
+  while (tasks_.empty() || tasks_.begin()->first > Clock::now()) {
+    if (tasks_.empty())
+      wake_.Wait(mutex_);
+    else
+      wake_.WaitUntil(mutex_, tasks_.begin()->first);
   }
+  std::function<void()> task = std::move(tasks_.begin()->second);
+  tasks_.erase(tasks_.begin());
+  return task;
 }
 
 void TaskLoop::Quit() {

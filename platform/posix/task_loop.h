@@ -4,32 +4,36 @@
 #define VELTRANE_PLATFORM_POSIX_TASK_LOOP_H_
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <utility>
 
 #include "platform/desktop_session.h"
+#include "platform/mutex.h"
+#include "platform/thread_annotations.h"
 
 namespace veltrane {
 
 class TaskLoop {
  public:
   // Callable from any thread; does not wait.
-  void Post(std::function<void()> task, int delay_ms);
+  void Post(std::function<void()> task, int delay_ms) EXCLUDES(mutex_);
   // Runs the tasks until Quit.
-  void Run();
+  void Run() EXCLUDES(mutex_);
   // Makes Run return once the tasks already due have run, also when asked
   // before Run has begun. Callable from any thread.
-  void Quit();
+  void Quit() EXCLUDES(mutex_);
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::multimap<Clock::time_point, std::function<void()>> tasks_;
+  // The earliest task once it falls due, taken off the list.
+  std::function<void()> WaitForDueTask() EXCLUDES(mutex_);
+
+  Mutex mutex_;
+  CondVar wake_;
+  std::multimap<Clock::time_point, std::function<void()>> tasks_
+      GUARDED_BY(mutex_);
   bool quit_ = false;  // set by a task, so only on Run's thread
 };
 

@@ -42,7 +42,7 @@ int ThreadedDesktop::Run(const std::function<int()>& run) {
 void ThreadedDesktop::EndRun() {
   bool starting;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     run_ended_ = true;
     if (session_ != nullptr) session_->Quit();
     starting = state_ == State::kStarting;
@@ -55,7 +55,7 @@ void ThreadedDesktop::RunDesktop() {
   owned_session_ = start_(&problem);
   bool up;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     up = owned_session_ != nullptr && !run_ended_;
     if (up) {
       handle_ = owned_session_->window().Handle();
@@ -66,29 +66,28 @@ void ThreadedDesktop::RunDesktop() {
       state_ = State::kFailed;
       failed_ = true;
     }
+    state_changed_.NotifyAll();
   }
-  state_changed_.notify_all();
   if (!up) return;
   Refresh();
   owned_session_->Run();
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   session_ = nullptr;
 }
 
 void ThreadedDesktop::ShowWindowOnce() {
   // Shown once: a window the user closed stays closed.
   if (show_requested_ && !window_shown_) {
-    session_->window().Show();
+    owned_session_->window().Show();
     window_shown_ = true;
   }
 }
 
 void ThreadedDesktop::Refresh() {
   ShowWindowOnce();
-  if (session_->window().Cancelled())
-    cancelled_.store(true, std::memory_order_relaxed);
+  ProgressWindow& window = owned_session_->window();
+  if (window.Cancelled()) cancelled_.store(true, std::memory_order_relaxed);
   if (bar_reset_) {
-    ProgressWindow& window = session_->window();
     uint64_t length = playlist_length_.load(std::memory_order_relaxed);
     uint64_t read = bytes_read_.load(std::memory_order_relaxed);
     if (length == 0) {
@@ -97,12 +96,12 @@ void ThreadedDesktop::Refresh() {
       window.UpdateProgress(read, length);
     }
   }
-  session_->Post([this] { Refresh(); }, kRefreshIntervalMs);
+  owned_session_->Post([this] { Refresh(); }, kRefreshIntervalMs);
 }
 
 bool ThreadedDesktop::WaitUntilStarted() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  state_changed_.wait(lock, [this] { return state_ != State::kStarting; });
+  MutexLock lock(&mutex_);
+  while (state_ == State::kStarting) state_changed_.Wait(mutex_);
   return state_ == State::kUp;
 }
 
@@ -124,7 +123,7 @@ bool ThreadedDesktop::UseFallback() {
 void ThreadedDesktop::TellWhyThereAreNoWindows() {
   std::string problem;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     problem = problem_;
   }
   if (!problem.empty())
@@ -136,7 +135,7 @@ bool ThreadedDesktop::RunOnDesktop(const std::function<void()>& task) {
   std::packaged_task<void()> call(task);
   std::future<void> done = call.get_future();
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     session_->Post([&call] { call(); }, 0);
   }
   done.get();
@@ -148,7 +147,7 @@ void ThreadedDesktop::WindowProxy::Show() {
   desktop_.show_requested_ = true;
   // A desktop that is up shows it at once, before any box or dialog asked
   // for after it; one still starting shows it as it comes up.
-  std::lock_guard<std::mutex> lock(desktop_.mutex_);
+  MutexLock lock(&desktop_.mutex_);
   if (desktop_.session_ != nullptr) {
     desktop_.session_->Post([&desktop = desktop_] { desktop.ShowWindowOnce(); },
                             0);
@@ -189,7 +188,7 @@ WindowHandle ThreadedDesktop::WindowProxy::Handle() const {
 void ThreadedDesktop::MessagesProxy::ShowInformation(const std::string& title,
                                                    const std::string& text) {
   if (!desktop_.RunOnDesktop([&] {
-        desktop_.session_->messages().ShowInformation(title, text);
+        desktop_.owned_session_->messages().ShowInformation(title, text);
       })) {
     desktop_.UseFallback();
     desktop_.fallback_messages_.ShowInformation(title, text);
@@ -198,7 +197,7 @@ void ThreadedDesktop::MessagesProxy::ShowInformation(const std::string& title,
 
 void ThreadedDesktop::MessagesProxy::ShowError(const std::string& text) {
   if (!desktop_.RunOnDesktop(
-          [&] { desktop_.session_->messages().ShowError(text); })) {
+          [&] { desktop_.owned_session_->messages().ShowError(text); })) {
     desktop_.UseFallback();
     desktop_.fallback_messages_.ShowError(text);
   }
@@ -213,7 +212,7 @@ Result ThreadedDesktop::DialogsProxy::Call(
     const std::function<Result(DialogHost&)>& call) {
   Result result{};
   if (!desktop_.RunOnDesktop(
-          [&] { result = call(desktop_.session_->dialogs()); })) {
+          [&] { result = call(desktop_.owned_session_->dialogs()); })) {
     desktop_.UseFallback();
     result = call(desktop_.fallback_dialogs_);
   }

@@ -7,16 +7,16 @@
 #define VELTRANE_PLATFORM_POSIX_THREADED_DESKTOP_H_
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/desktop.h"
 #include "platform/desktop_session.h"
 #include "platform/dialog_host.h"
+#include "platform/mutex.h"
+#include "platform/thread_annotations.h"
 
 namespace veltrane {
 
@@ -67,7 +67,7 @@ class ThreadedDesktop {
 
   // From the run: waits until the desktop is up or could not start; true
   // when it is up.
-  bool WaitUntilStarted();
+  bool WaitUntilStarted() EXCLUDES(mutex_);
 
   ProgressWindow& window() { return window_; }
   Messages& messages() { return messages_; }
@@ -132,9 +132,9 @@ class ThreadedDesktop {
 
   // The calling thread of Run: start, then handle events until the run
   // has ended.
-  void RunDesktop();
+  void RunDesktop() EXCLUDES(mutex_);
   // On the run's thread once it has returned.
-  void EndRun();
+  void EndRun() EXCLUDES(mutex_);
   // On the desktop's thread: shows the window when the run has asked for
   // it and it was not shown before.
   void ShowWindowOnce();
@@ -146,11 +146,11 @@ class ThreadedDesktop {
   // so far to the fallback window.
   bool UseFallback();
   // The warning of a failed start, when its reason is worth telling.
-  void TellWhyThereAreNoWindows();
+  void TellWhyThereAreNoWindows() EXCLUDES(mutex_);
   // Runs `task` on the desktop's thread and waits for it; exceptions come
   // back to the caller. False, without running it, when there is no
   // desktop.
-  bool RunOnDesktop(const std::function<void()>& task);
+  bool RunOnDesktop(const std::function<void()>& task) EXCLUDES(mutex_);
 
   Starter start_;
   std::function<void()> give_up_start_;
@@ -161,13 +161,14 @@ class ThreadedDesktop {
   MessagesProxy messages_{*this};
   DialogsProxy dialogs_{*this};
 
-  // Guards state_, session_, problem_ and run_ended_.
-  std::mutex mutex_;
-  std::condition_variable state_changed_;
-  State state_ = State::kStarting;
-  DesktopSession* session_ = nullptr;  // while it handles events
-  std::string problem_;
-  bool run_ended_ = false;
+  Mutex mutex_;
+  CondVar state_changed_;
+  State state_ GUARDED_BY(mutex_) = State::kStarting;
+  // The desktop while it handles events, for the other threads to post to
+  // and to end; the desktop's own thread uses owned_session_.
+  DesktopSession* session_ GUARDED_BY(mutex_) = nullptr;
+  std::string problem_ GUARDED_BY(mutex_);
+  bool run_ended_ GUARDED_BY(mutex_) = false;
   // Read without the lock on the run's hot path.
   std::atomic<bool> failed_{false};
   std::atomic<WindowHandle> handle_{0};
@@ -184,6 +185,8 @@ class ThreadedDesktop {
   // The run's thread only.
   bool fallback_taken_ = false;
 
+  // Made and used on the desktop's thread (the one that calls Run), also by
+  // the tasks posted to it; read by holds_desktop once Run has returned.
   std::unique_ptr<DesktopSession> owned_session_;
 };
 

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "dialogs/no_dialog_host.h"
+#include "platform/mutex.h"
 #include "platform/posix/task_loop.h"
 #include "platform/test_doubles.h"
+#include "platform/thread_annotations.h"
 
 namespace veltrane {
 namespace {
@@ -20,29 +20,36 @@ namespace {
 // What the desktop's side saw, with the thread it saw it on. Shared by the
 // run's thread and the desktop's, so every access takes the lock.
 struct DesktopLog {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::thread::id desktop_thread;
-  bool window_shown = false;
-  bool calls_on_other_threads = false;
-  std::pair<uint64_t, uint64_t> bar{0, 0};
-  std::vector<std::string> errors;
-  std::vector<std::string> windows_shown;  // in the order they came up
-  bool destroyed_on_desktop_thread = false;
-  bool window_closed = false;  // by the user
+  Mutex mutex;
+  CondVar changed;
+  std::thread::id desktop_thread GUARDED_BY(mutex);
+  bool window_shown GUARDED_BY(mutex) = false;
+  bool calls_on_other_threads GUARDED_BY(mutex) = false;
+  std::pair<uint64_t, uint64_t> bar GUARDED_BY(mutex){0, 0};
+  std::vector<std::string> errors GUARDED_BY(mutex);
+  // In the order they came up.
+  std::vector<std::string> windows_shown GUARDED_BY(mutex);
+  bool destroyed_on_desktop_thread GUARDED_BY(mutex) = false;
+  bool window_closed GUARDED_BY(mutex) = false;  // by the user
 
-  void Note(const std::function<void()>& change) {
-    std::lock_guard<std::mutex> lock(mutex);
+  // After a call on the desktop's side has noted what it did: notes a call
+  // on another thread than the desktop's and wakes the waiters.
+  void Noted() REQUIRES(mutex) {
     if (std::this_thread::get_id() != desktop_thread)
       calls_on_other_threads = true;
-    change();
-    changed.notify_all();
+    changed.NotifyAll();
   }
-  // Waits for `condition`; a broken desktop thread fails the test instead
-  // of hanging it.
-  bool WaitFor(const std::function<bool()>& condition) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(20), condition);
+  // Waits until the window is shown with its bar at `expected`; a broken
+  // desktop thread fails the test instead of hanging it.
+  bool WaitForShownBar(std::pair<uint64_t, uint64_t> expected)
+      EXCLUDES(mutex) {
+    MutexLock lock(&mutex);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!window_shown || bar != expected) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      changed.WaitUntil(mutex, deadline);
+    }
+    return true;
   }
 };
 
@@ -50,23 +57,27 @@ class FakeWindow : public ProgressWindow {
  public:
   explicit FakeWindow(DesktopLog& log) : log_(log) {}
   void Show() override {
-    log_.Note([&] {
-      log_.window_shown = true;
-      log_.windows_shown.push_back("progress");
-    });
+    MutexLock lock(&log_.mutex);
+    log_.window_shown = true;
+    log_.windows_shown.push_back("progress");
+    log_.Noted();
   }
   void ResetBar() override {
-    log_.Note([&] { log_.bar = {0, 0}; });
+    MutexLock lock(&log_.mutex);
+    log_.bar = {0, 0};
+    log_.Noted();
   }
   void UpdateProgress(uint64_t read, uint64_t length) override {
-    log_.Note([&] { log_.bar = {read, length}; });
+    MutexLock lock(&log_.mutex);
+    log_.bar = {read, length};
+    log_.Noted();
   }
   void Yield() override {}
   WindowHandle Handle() const override { return 7; }
   bool Cancelled() override {
-    bool closed = false;
-    log_.Note([&] { closed = log_.window_closed; });
-    return closed;
+    MutexLock lock(&log_.mutex);
+    log_.Noted();
+    return log_.window_closed;
   }
 
  private:
@@ -78,7 +89,9 @@ class FakeMessages : public Messages {
   explicit FakeMessages(DesktopLog& log) : log_(log) {}
   void ShowInformation(const std::string&, const std::string&) override {}
   void ShowError(const std::string& text) override {
-    log_.Note([&] { log_.errors.push_back(text); });
+    MutexLock lock(&log_.mutex);
+    log_.errors.push_back(text);
+    log_.Noted();
   }
   void Warn(const std::string&) override {}
 
@@ -92,7 +105,9 @@ class FakeDialogs : public NoDialogHost {
  public:
   explicit FakeDialogs(DesktopLog& log) : log_(log) {}
   int32_t GetOpenFileName(OpenFileNameRecord*) override {
-    log_.Note([&] { log_.windows_shown.push_back("open dialog"); });
+    MutexLock lock(&log_.mutex);
+    log_.windows_shown.push_back("open dialog");
+    log_.Noted();
     return 1;
   }
   int32_t GetSaveFileName(OpenFileNameRecord*) override {
@@ -109,11 +124,13 @@ class FakeSession : public TaskLoopSession {
  public:
   explicit FakeSession(DesktopLog& log)
       : log_(log), window_(log), messages_(log), dialogs_(log) {
-    std::lock_guard<std::mutex> lock(log_.mutex);
+    MutexLock lock(&log_.mutex);
     log_.desktop_thread = std::this_thread::get_id();
   }
   ~FakeSession() override {
-    log_.Note([&] { log_.destroyed_on_desktop_thread = true; });
+    MutexLock lock(&log_.mutex);
+    log_.destroyed_on_desktop_thread = true;
+    log_.Noted();
   }
 
   ProgressWindow& window() override { return window_; }
@@ -136,7 +153,7 @@ class ThreadedDesktopTest : public testing::Test {
       return std::make_unique<FakeSession>(log_);
     };
   }
-  static ThreadedDesktop::Starter FailingStarter(std::string problem) {
+  static ThreadedDesktop::Starter FailingStarter(const std::string& problem) {
     return [problem](std::string* out) -> std::unique_ptr<DesktopSession> {
       *out = problem;
       return nullptr;
@@ -165,13 +182,10 @@ TEST_F(ThreadedDesktopTest, ProgressBeforeTheStartIsDrawnOnceTheDesktopIsUp) {
     release_.set_value();
 
     EXPECT_TRUE(desktop.WaitUntilStarted());
-    EXPECT_TRUE(log_.WaitFor([&] {
-      return log_.window_shown && log_.bar == std::make_pair(50ul, 100ul);
-    }));
+    EXPECT_TRUE(log_.WaitForShownBar({50, 100}));
     EXPECT_EQ(desktop.window().Handle(), 7u);
     desktop.window().UpdateProgress(100, 100);
-    EXPECT_TRUE(log_.WaitFor(
-        [&] { return log_.bar == std::make_pair(100ul, 100ul); }));
+    EXPECT_TRUE(log_.WaitForShownBar({100, 100}));
     return 3;
   });
   EXPECT_EQ(status, 3);
@@ -179,8 +193,12 @@ TEST_F(ThreadedDesktopTest, ProgressBeforeTheStartIsDrawnOnceTheDesktopIsUp) {
   EXPECT_TRUE(fallback_messages_.warnings.empty());
   // The desktop stays until its owner goes.
   EXPECT_TRUE(desktop.holds_desktop());
-  EXPECT_FALSE(log_.destroyed_on_desktop_thread);
+  {
+    MutexLock lock(&log_.mutex);
+    EXPECT_FALSE(log_.destroyed_on_desktop_thread);
+  }
   desktop_owner.reset();
+  MutexLock lock(&log_.mutex);
   EXPECT_TRUE(log_.destroyed_on_desktop_thread);
   EXPECT_FALSE(log_.calls_on_other_threads);
 }
@@ -203,6 +221,7 @@ TEST_F(ThreadedDesktopTest, BoxesAndDialogsRunOnTheDesktopsThread) {
     desktop.messages().Warn("skipped a song");
     return 0;
   });
+  MutexLock lock(&log_.mutex);
   EXPECT_EQ(log_.windows_shown,
             (std::vector<std::string>{"progress", "open dialog"}));
   EXPECT_EQ(log_.errors,
@@ -221,7 +240,7 @@ TEST_F(ThreadedDesktopTest, TheRunLearnsThatTheUserClosedTheWindow) {
     desktop.window().Show();
     EXPECT_FALSE(desktop.window().Cancelled());
     {
-      std::lock_guard<std::mutex> lock(log_.mutex);
+      MutexLock lock(&log_.mutex);
       log_.window_closed = true;
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -232,6 +251,7 @@ TEST_F(ThreadedDesktopTest, TheRunLearnsThatTheUserClosedTheWindow) {
     EXPECT_TRUE(desktop.window().Cancelled());
     return 0;
   });
+  MutexLock lock(&log_.mutex);
   EXPECT_FALSE(log_.calls_on_other_threads);
 }
 

@@ -87,7 +87,7 @@ std::unique_ptr<UringReadAhead> UringReadAhead::Start(
 
 UringReadAhead::~UringReadAhead() {
   StopHelpers();
-  GiveBackDescriptors();
+  UringReadAhead::GiveBackDescriptors();
 }
 
 void UringReadAhead::GiveBackDescriptors() {

@@ -7,16 +7,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <future>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/mutex.h"
 #include "platform/posix/window_channel.h"
+#include "platform/thread_annotations.h"
 
 namespace veltrane {
 namespace {
@@ -113,32 +113,37 @@ TEST(WindowChannelTest, BrokenPacketsAndAClosedEndAreRefused) {
 // What the window process's desktop was asked to do, with the thread it
 // was asked on.
 struct SessionLog {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::thread::id desktop_thread;
-  bool calls_on_other_threads = false;
-  std::vector<std::string> calls;
+  Mutex mutex;
+  CondVar changed;
+  std::thread::id desktop_thread GUARDED_BY(mutex);
+  bool calls_on_other_threads GUARDED_BY(mutex) = false;
+  std::vector<std::string> calls GUARDED_BY(mutex);
   // An error box stays up until this is set.
-  bool close_boxes = true;
+  bool close_boxes GUARDED_BY(mutex) = true;
   // As if the user had closed the progress window.
   std::atomic<bool> window_closed{false};
 
-  void Note(const std::string& call) {
-    std::lock_guard<std::mutex> lock(mutex);
+  void Note(const std::string& call) EXCLUDES(mutex) {
+    MutexLock lock(&mutex);
     if (std::this_thread::get_id() != desktop_thread)
       calls_on_other_threads = true;
     calls.push_back(call);
-    changed.notify_all();
+    changed.NotifyAll();
   }
-  bool WaitForCalls(size_t count) {
-    std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(20),
-                            [&] { return calls.size() >= count; });
+  // False when the calls have not come after a long while.
+  bool WaitForCalls(size_t count) EXCLUDES(mutex) {
+    MutexLock lock(&mutex);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (calls.size() < count) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      changed.WaitUntil(mutex, deadline);
+    }
+    return true;
   }
-  void CloseBoxes() {
-    std::lock_guard<std::mutex> lock(mutex);
-    close_boxes = true;
-    changed.notify_all();
+  void SetCloseBoxes(bool close) EXCLUDES(mutex) {
+    MutexLock lock(&mutex);
+    close_boxes = close;
+    changed.NotifyAll();
   }
 };
 
@@ -167,8 +172,8 @@ class LoggingBoxes : public Messages {
   }
   void ShowError(const std::string& text) override {
     log_.Note("error " + text);
-    std::unique_lock<std::mutex> lock(log_.mutex);
-    log_.changed.wait(lock, [&] { return log_.close_boxes; });
+    MutexLock lock(&log_.mutex);
+    while (!log_.close_boxes) log_.changed.Wait(log_.mutex);
   }
   void Warn(const std::string&) override {}
 
@@ -180,7 +185,7 @@ class LoggingSession : public TaskLoopSession {
  public:
   explicit LoggingSession(SessionLog& log)
       : window_(log), boxes_(log) {
-    std::lock_guard<std::mutex> lock(log.mutex);
+    MutexLock lock(&log.mutex);
     log.desktop_thread = std::this_thread::get_id();
   }
   ProgressWindow& window() override { return window_; }
@@ -247,7 +252,7 @@ TEST_F(ServedRemoteDesktopTest,
       "show", "reset", "bar 10/400", "bar 400/400",
       "information Veltrane: Added"};
   {
-    std::lock_guard<std::mutex> lock(log_.mutex);
+    MutexLock lock(&log_.mutex);
     EXPECT_EQ(log_.calls, expected);
     EXPECT_FALSE(log_.calls_on_other_threads);
   }
@@ -258,7 +263,7 @@ TEST_F(ServedRemoteDesktopTest,
 }
 
 TEST_F(ServedRemoteDesktopTest, AnErrorBoxHoldsTheRunUntilItIsClosed) {
-  log_.close_boxes = false;
+  log_.SetCloseBoxes(false);
   ASSERT_NO_FATAL_FAILURE(Connect());
 
   std::future<void> shown = std::async(std::launch::async, [&] {
@@ -267,7 +272,7 @@ TEST_F(ServedRemoteDesktopTest, AnErrorBoxHoldsTheRunUntilItIsClosed) {
   ASSERT_TRUE(log_.WaitForCalls(1));
   EXPECT_EQ(shown.wait_for(std::chrono::milliseconds(50)),
             std::future_status::timeout);
-  log_.CloseBoxes();
+  log_.SetCloseBoxes(true);
   EXPECT_EQ(shown.wait_for(std::chrono::seconds(20)),
             std::future_status::ready);
   desktop_.reset();

@@ -89,7 +89,7 @@ bool PlatformPluginLoads(const QString& platform) {
                                   .toObject()
                                   .value(QStringLiteral("Keys"))
                                   .toArray();
-      for (const QJsonValue& key : keys) {
+      for (const auto& key : keys) {
         if (key.toString().compare(platform, Qt::CaseInsensitive) == 0 &&
             loader.load()) {
           return true;

@@ -30,7 +30,8 @@ void AnswerNextDialog(std::function<void(QWidget*)> answer,
                       QWidget* after = nullptr) {
   auto* timer = new QTimer;
   timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer, after] {
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, answer = std::move(answer), after] {
     QWidget* dialog = QApplication::activeModalWidget();
     if (dialog == nullptr || dialog == after) return;
     timer->stop();
@@ -234,7 +235,7 @@ TEST_F(QtDialogHostTest, MissingPathIsRefusedWhenThePathMustExist) {
   AnswerNextDialog([&](QWidget* widget) {
     auto* dialog = static_cast<QFileDialog*>(widget);
     AnswerNextDialog(
-        [&, dialog](QWidget* box) {
+        [&](QWidget* box) {
           warning = static_cast<QMessageBox*>(box)->text();
           Accept(box);
           // The file dialog stays open after the warning.

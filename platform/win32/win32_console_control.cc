@@ -3,30 +3,35 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/mutex.h"
+#include "platform/thread_annotations.h"
 #include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
 namespace {
 
-// The handler runs on a thread of its own, while the run goes on.
-std::mutex& FilesMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+// The files to remove. The handler runs on a thread of its own, while the
+// run goes on.
+struct HeldFiles {
+  Mutex mutex;
+  std::vector<std::string> paths GUARDED_BY(mutex);
+};
 
-std::vector<std::string>& Files() {
-  static std::vector<std::string> files;
-  return files;
+HeldFiles& Held() {
+  static HeldFiles held;
+  return held;
 }
 
 // Files removed while open go with the handles that ExitProcess closes.
 void RemoveFiles() {
-  std::lock_guard<std::mutex> lock(FilesMutex());
-  for (const std::string& path : Files()) DeleteFileW(WidePath(path).c_str());
+  HeldFiles& held = Held();
+  MutexLock lock(&held.mutex);
+  for (const std::string& path : held.paths)
+    DeleteFileW(WidePath(path).c_str());
 }
 
 }  // namespace
@@ -56,16 +61,17 @@ void CleanUpOnConsoleControl() {
 
 FileRemovedOnConsoleControl::FileRemovedOnConsoleControl(std::string path)
     : path_(std::move(path)) {
-  std::lock_guard<std::mutex> lock(FilesMutex());
-  Files().push_back(path_);
+  HeldFiles& held = Held();
+  MutexLock lock(&held.mutex);
+  held.paths.push_back(path_);
 }
 
 void FileRemovedOnConsoleControl::Forget() {
   if (path_.empty()) return;
-  std::lock_guard<std::mutex> lock(FilesMutex());
-  std::vector<std::string>& files = Files();
-  auto held = std::find(files.begin(), files.end(), path_);
-  if (held != files.end()) files.erase(held);
+  HeldFiles& held = Held();
+  MutexLock lock(&held.mutex);
+  auto found = std::find(held.paths.begin(), held.paths.end(), path_);
+  if (found != held.paths.end()) held.paths.erase(found);
   path_.clear();
 }
 

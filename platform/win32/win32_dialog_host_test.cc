@@ -26,16 +26,16 @@ HWND FindOwnDialog() {
   } search;
   EnumWindows(
       [](HWND window, LPARAM parameter) -> BOOL {
-        auto* search = reinterpret_cast<Search*>(parameter);
+        auto* wanted = reinterpret_cast<Search*>(parameter);
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
         char name[16] = "";
         GetClassNameA(window, name, sizeof name);
-        if (process != search->process || !IsWindowVisible(window) ||
+        if (process != wanted->process || !IsWindowVisible(window) ||
             std::string(name) != "#32770") {
           return TRUE;
         }
-        search->found = window;
+        wanted->found = window;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));

@@ -66,42 +66,40 @@ Win32ReadAhead::Win32ReadAhead(FileSystem& files, size_t head_size,
 
 Win32ReadAhead::~Win32ReadAhead() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(&mutex_);
     stopping_ = true;
+    expected_changed_.NotifyAll();
   }
-  expected_changed_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
 void Win32ReadAhead::Expect(const std::string& path) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (expected_ - taken_ == slots_.size()) return;
-    Slot& slot = slots_[expected_ % slots_.size()];
-    slot.path = path;
-    slot.state = kExpected;
-    ++expected_;
-  }
-  expected_changed_.notify_one();
+  MutexLock lock(&mutex_);
+  if (expected_ - taken_ == slots_.size()) return;
+  Slot& slot = slots_[expected_ % slots_.size()];
+  slot.path = path;
+  slot.state = kExpected;
+  ++expected_;
+  expected_changed_.NotifyOne();
 }
 
 std::unique_ptr<InputFile> Win32ReadAhead::Open(const std::string& path,
                                                 FileError* error) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   Slot& slot = slots_[taken_ % slots_.size()];
   if (taken_ == expected_ || slot.path != path) {
     // Not what was expected: opened here and now.
-    lock.unlock();
+    lock.Unlock();
     return files_.OpenForReading(path, error);
   }
   if (slot.state == kExpected) {
     // No thread has come to it: no waiting for one.
     slot.state = kOpening;
-    lock.unlock();
+    lock.Unlock();
     OpenSlot(slot);
-    lock.lock();
+    lock.Lock();
   } else {
-    slot_done_.wait(lock, [&] { return slot.state == kDone; });
+    while (slot.state != kDone) slot_done_.Wait(mutex_);
   }
   std::unique_ptr<InputFile> file = std::move(slot.file);
   if (!file) *error = std::move(slot.error);
@@ -133,7 +131,7 @@ void Win32ReadAhead::OpenSlot(Slot& slot) {
 }
 
 void Win32ReadAhead::Help() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(&mutex_);
   uint64_t next = 0;
   for (;;) {
     next = std::max(next, taken_);
@@ -142,16 +140,16 @@ void Win32ReadAhead::Help() {
       ++next;
     if (stopping_) return;
     if (next == expected_) {
-      expected_changed_.wait(lock);
+      expected_changed_.Wait(mutex_);
       continue;
     }
     Slot& slot = slots_[next++ % slots_.size()];
     slot.state = kOpening;
-    lock.unlock();
+    lock.Unlock();
     OpenSlot(slot);
-    lock.lock();
+    lock.Lock();
     slot.state = kDone;
-    slot_done_.notify_all();
+    slot_done_.NotifyAll();
   }
 }
 

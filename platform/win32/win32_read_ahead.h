@@ -6,16 +6,16 @@
 #ifndef VELTRANE_PLATFORM_WIN32_WIN32_READ_AHEAD_H_
 #define VELTRANE_PLATFORM_WIN32_WIN32_READ_AHEAD_H_
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/mutex.h"
+#include "platform/thread_annotations.h"
 
 namespace veltrane {
 
@@ -28,9 +28,9 @@ class Win32ReadAhead : public ReadAhead {
                  size_t threads);
   ~Win32ReadAhead() override;
 
-  void Expect(const std::string& path) override;
+  void Expect(const std::string& path) override EXCLUDES(mutex_);
   std::unique_ptr<InputFile> Open(const std::string& path,
-                                  FileError* error) override;
+                                  FileError* error) override EXCLUDES(mutex_);
 
  private:
   enum SlotState { kEmpty, kExpected, kOpening, kDone };
@@ -41,22 +41,23 @@ class Win32ReadAhead : public ReadAhead {
     FileError error;
   };
 
-  // Opens the slot's file and reads its head and tail, without the lock.
-  void OpenSlot(Slot& slot);
+  // Opens the slot's file and reads its head and tail, without the lock:
+  // the slot's state (kOpening) keeps the others away from it meanwhile.
+  void OpenSlot(Slot& slot) EXCLUDES(mutex_);
   // A thread's loop.
-  void Help();
+  void Help() EXCLUDES(mutex_);
 
   FileSystem& files_;
   const size_t head_size_;
   const size_t tail_size_;
-  std::mutex mutex_;
-  std::condition_variable expected_changed_;  // for the threads
-  std::condition_variable slot_done_;         // for the caller
-  std::vector<Slot> slots_;
+  Mutex mutex_;
+  CondVar expected_changed_;  // for the threads
+  CondVar slot_done_;         // for the caller
+  std::vector<Slot> slots_ GUARDED_BY(mutex_);
   // Slot sequence numbers; a number's slot is slots_[number % size].
-  uint64_t expected_ = 0;  // the next to fill
-  uint64_t taken_ = 0;     // the next to take
-  bool stopping_ = false;
+  uint64_t expected_ GUARDED_BY(mutex_) = 0;  // the next to fill
+  uint64_t taken_ GUARDED_BY(mutex_) = 0;     // the next to take
+  bool stopping_ GUARDED_BY(mutex_) = false;
   std::vector<std::thread> threads_;
 };
 

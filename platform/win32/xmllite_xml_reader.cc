@@ -44,6 +44,10 @@ std::string Utf8(const wchar_t* text, UINT length) {
 // (a comment, a text) in memory, so the stream also bounds the input
 // between two tags: past XmlReaderFactory::kMaxNodeBytes since the last
 // one, it tells that the input ended, and the reader refuses the document.
+// It lives on the stack, never deleted through IStream, whose destructor
+// COM leaves non-virtual.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class InputFileStream : public IStream {
  public:
   explicit InputFileStream(InputFile& file) : file_(file) {}
@@ -137,6 +141,7 @@ class InputFileStream : public IStream {
   bool node_too_large_ = false;
   bool ended_ = false;
 };
+#pragma GCC diagnostic pop
 
 std::string DescriptionOf(HRESULT result) {
   switch (static_cast<unsigned long>(result)) {
