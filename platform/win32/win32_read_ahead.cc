@@ -34,10 +34,10 @@ class ReadAheadFile : public InputFile {
   std::string_view Held(uint64_t offset, size_t size) const override {
     if (offset > size_ || size > size_ - offset) return {};
     if (offset + size <= head_.size())
-      return std::string_view(head_).substr(offset, size);
+      return std::string_view{head_}.substr(offset, size);
     const uint64_t tail_start = size_ - tail_.size();
     if (offset >= tail_start)
-      return std::string_view(tail_).substr(offset - tail_start, size);
+      return std::string_view{tail_}.substr(offset - tail_start, size);
     return {};
   }
 
