@@ -61,10 +61,14 @@ grep -q '^veltrane: 8 threads read ahead (VELTRANE_IO=threads)$' "$work/err" ||
   fail "no debug line for the threads: $(cat "$work/err")"
 without_time "$page" | cmp -s - "$work/page-default" ||
   fail "the threads give another page"
-(ulimit -n 12 && "$veltrane" --no-open "$lib/playlist.m3u" >/dev/null \
-  2>"$work/err") || fail "run with 12 descriptors: $(cat "$work/err")"
-without_time "$page" | cmp -s - "$work/page-default" ||
-  fail "12 descriptors give another page"
+# Under the sanitizers their runtime, which checks memory through a pipe of
+# its own, finds no descriptor left and reports every object as broken.
+if [ -z "${VELTRANE_SANITIZED:-}" ]; then
+  (ulimit -n 12 && "$veltrane" --no-open "$lib/playlist.m3u" >/dev/null \
+    2>"$work/err") || fail "run with 12 descriptors: $(cat "$work/err")"
+  without_time "$page" | cmp -s - "$work/page-default" ||
+    fail "12 descriptors give another page"
+fi
 
 # A bare name is a playlist in the current folder; the tail is joined with
 # blanks so a path with blanks arrives whole.
