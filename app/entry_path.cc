@@ -193,7 +193,8 @@ void ResolveEntry(std::string_view entry_line, const std::string& folder,
     path.insert(0, folder);
 }
 
-SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
+SongLocation ResolveEntry(std::string_view entry_line,
+                          const std::string& folder,
                           const std::string& absolute_folder,
                           const PathStyle& style) {
   SongLocation song;

@@ -36,7 +36,8 @@ std::string RootOf(std::string_view folder);
 // file (file:///abs, file://localhost/abs, file:/abs; on Windows also
 // file:///C:/abs and file://server/share/...) is that file's path,
 // percent-decoded to its bytes.
-SongLocation ResolveEntry(std::string_view entry_line, const std::string& folder,
+SongLocation ResolveEntry(std::string_view entry_line,
+                          const std::string& folder,
                           const std::string& absolute_folder,
                           const PathStyle& style);
 // The same into `song`, whose path keeps its storage from entry to entry.

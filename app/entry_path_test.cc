@@ -17,7 +17,8 @@ TEST(EntryPathTest, ResolvesWindowsEntries) {
       {"D:\\Lists\\", "E:\\Other\\a.mp3", "E:\\Other\\a.mp3"},
       {"D:\\Lists\\", "E:/Other/a.mp3", "E:/Other/a.mp3"},
       {"D:\\Lists\\", "\\\\nas\\music\\a.mp3", "\\\\nas\\music\\a.mp3"},
-      {"\\\\nas\\music\\lists\\", "\\rock\\a.mp3", "\\\\nas\\music\\rock\\a.mp3"},
+      {"\\\\nas\\music\\lists\\", "\\rock\\a.mp3",
+       "\\\\nas\\music\\rock\\a.mp3"},
       {"D:\\Lists\\", "", "D:\\Lists\\"},
       // Windows reads "/" as "\\", at the start as well.
       {"D:\\Lists\\", "/Music/a.mp3", "D:/Music/a.mp3"},
@@ -26,7 +27,8 @@ TEST(EntryPathTest, ResolvesWindowsEntries) {
       {"\\\\nas\\music\\lists\\", "/rock/a.mp3", "\\\\nas\\music/rock/a.mp3"},
   };
   for (const Case& c : cases) {
-    SongLocation song = ResolveEntry(c.entry, c.folder, c.folder, kWindowsPaths);
+    SongLocation song =
+        ResolveEntry(c.entry, c.folder, c.folder, kWindowsPaths);
     EXPECT_EQ(SongLocation::kLocalFile, song.kind) << c.entry;
     EXPECT_EQ(c.path, song.path) << c.entry;
   }
@@ -62,8 +64,8 @@ TEST(EntryPathTest, FileUrisAreLocalFiles) {
     SongLocation::Kind kind;
     const char* path;
   } cases[] = {
-      {"file:///m/a%20b%23c%25d%26e.mp3", kPosixPaths,
-       SongLocation::kLocalFile, "/m/a b#c%d&e.mp3"},
+      {"file:///m/a%20b%23c%25d%26e.mp3", kPosixPaths, SongLocation::kLocalFile,
+       "/m/a b#c%d&e.mp3"},
       {"FILE://localhost/m/%C3%A9t%C3%A9.mp3", kPosixPaths,
        SongLocation::kLocalFile, "/m/\xC3\xA9t\xC3\xA9.mp3"},
       {"file:/m/a.mp3", kPosixPaths, SongLocation::kLocalFile, "/m/a.mp3"},
@@ -79,8 +81,7 @@ TEST(EntryPathTest, FileUrisAreLocalFiles) {
        "C:\\My Music\\a.mp3"},
       {"file://localhost/c|/a.mp3", kWindowsPaths, SongLocation::kLocalFile,
        "c:\\a.mp3"},
-      {"file://D:/a.mp3", kWindowsPaths, SongLocation::kLocalFile,
-       "D:\\a.mp3"},
+      {"file://D:/a.mp3", kWindowsPaths, SongLocation::kLocalFile, "D:\\a.mp3"},
       {"file://nas/music/a%20b.mp3", kWindowsPaths, SongLocation::kLocalFile,
        "\\\\nas\\music\\a b.mp3"},
       {"file:////nas/music/a.mp3", kWindowsPaths, SongLocation::kLocalFile,
@@ -162,17 +163,19 @@ TEST(EntryPathTest, FolderUrlAndEncodedNameMakeTheFileUrl) {
   for (const Case& c : cases) {
     std::string joined = FileUrl(c.folder, "/cwd/", c.style);
     AppendPercentEncoded(c.name, &joined);
-    EXPECT_EQ(FileUrl(std::string(c.folder) + c.name, "/cwd/", c.style),
-              joined)
+    EXPECT_EQ(FileUrl(std::string(c.folder) + c.name, "/cwd/", c.style), joined)
         << c.folder << c.name;
   }
 }
 
 TEST(EntryPathTest, EscapesHtml) {
-  EXPECT_EQ("&lt;script&gt;alert(&quot;x&quot; &amp; &#39;y&#39;)&lt;/script&gt;",
-            HtmlEscape("<script>alert(\"x\" & 'y')</script>"));
-  EXPECT_EQ("a\tb\xEF\xBF\xBD" "c\xEF\xBF\xBD",
-            HtmlEscape(std::string("a\tb\0c\x1B", 6)));
+  EXPECT_EQ(
+      "&lt;script&gt;alert(&quot;x&quot; &amp; &#39;y&#39;)&lt;/script&gt;",
+      HtmlEscape("<script>alert(\"x\" & 'y')</script>"));
+  EXPECT_EQ(
+      "a\tb\xEF\xBF\xBD"
+      "c\xEF\xBF\xBD",
+      HtmlEscape(std::string("a\tb\0c\x1B", 6)));
   EXPECT_EQ("Bj\xC3\xB6rk %00 #", HtmlEscape("Bj\xC3\xB6rk %00 #"));
 }
 

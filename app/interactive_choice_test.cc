@@ -30,7 +30,8 @@ TEST_F(InteractiveChoiceTest, BothChosenSettleTheFourValues) {
   ChoosePlaylist("/home/ann/Music/rock.m3u", 16);
   ChoosePlaylist("/home/ann/out/rock summary.htm", 14);
 
-  ASSERT_TRUE(ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
+  ASSERT_TRUE(
+      ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
   EXPECT_EQ(values_.playlist_path, "/home/ann/Music/rock.m3u");
   EXPECT_EQ(values_.playlist_name, "rock.m3u");
   EXPECT_EQ(values_.playlist_folder, "/home/ann/Music/");
@@ -41,9 +42,10 @@ TEST_F(InteractiveChoiceTest, BothChosenSettleTheFourValues) {
   EXPECT_FALSE(open.save);
   EXPECT_EQ(open.record.hwndOwner, kWindow);
   EXPECT_EQ(open.record.Flags, 0x1804u);
-  EXPECT_EQ(open.record.lpstrFilter,
-            "M3U Playlist (*.m3u)\0*.m3u\0"
-            "Playlists (*.m3u;*.m3u8;*.pls;*.xspf)\0*.m3u;*.m3u8;*.pls;*.xspf\0"s);
+  EXPECT_EQ(
+      open.record.lpstrFilter,
+      "M3U Playlist (*.m3u)\0*.m3u\0"
+      "Playlists (*.m3u;*.m3u8;*.pls;*.xspf)\0*.m3u;*.m3u8;*.pls;*.xspf\0"s);
   EXPECT_EQ(open.record.nFilterIndex, 1u);
   EXPECT_EQ(open.record.lpstrFile, std::string(1024, ' ') + "\0\0"s);
   EXPECT_EQ(open.record.lpstrInitialDir, "\0\0"s);
@@ -78,8 +80,7 @@ TEST_F(InteractiveChoiceTest, SaveDialogOffersTheTypeOfTheFormat) {
     SCOPED_TRACE(c.ending);
     host_.file_calls.clear();
     ChoosePlaylist("/music/rock.m3u", 7);
-    ChoosePlaylist("/music/rock." + c.ending.substr(0, c.ending.size() - 2),
-                   7);
+    ChoosePlaylist("/music/rock." + c.ending.substr(0, c.ending.size() - 2), 7);
     ASSERT_TRUE(ChooseFilesInteractively(dialog_, kWindow, c.format, &values_));
     ASSERT_EQ(host_.file_calls.size(), 2u);
     EXPECT_EQ(host_.file_calls[1].record.lpstrFilter, c.filter);
@@ -90,14 +91,16 @@ TEST_F(InteractiveChoiceTest, SaveDialogOffersTheTypeOfTheFormat) {
 TEST_F(InteractiveChoiceTest, SaveDialogStartsInTheRootOfADrive) {
   ChoosePlaylist("C:\\rock.m3u", 3);
   ChoosePlaylist("C:\\rock.htm", 3);
-  ASSERT_TRUE(ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
+  ASSERT_TRUE(
+      ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
   EXPECT_EQ(values_.playlist_folder, "C:\\");
   EXPECT_EQ(host_.file_calls[1].record.lpstrInitialDir, "C:\\\0\0"s);
 }
 
 TEST_F(InteractiveChoiceTest, CancelInTheOpenDialogShowsNoSaveDialog) {
   Cancel();
-  EXPECT_FALSE(ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
+  EXPECT_FALSE(
+      ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
   EXPECT_EQ(host_.file_calls.size(), 1u);
   EXPECT_EQ(values_.playlist_path, "old path");
   EXPECT_EQ(values_.summary_path, "old summary");
@@ -106,7 +109,8 @@ TEST_F(InteractiveChoiceTest, CancelInTheOpenDialogShowsNoSaveDialog) {
 TEST_F(InteractiveChoiceTest, CancelInTheSaveDialogSettlesNothing) {
   ChoosePlaylist("/music/rock.m3u", 7);
   Cancel();
-  EXPECT_FALSE(ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
+  EXPECT_FALSE(
+      ChooseFilesInteractively(dialog_, kWindow, PageFormat::kHtml, &values_));
   EXPECT_EQ(host_.file_calls.size(), 2u);
   EXPECT_EQ(values_.playlist_path, "old path");
   EXPECT_EQ(values_.playlist_folder, "old folder");

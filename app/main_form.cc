@@ -62,8 +62,8 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
         return kExitDone;
     } else if (!DeriveRunValues(tail, platform_.paths,
                                 platform_.files.CurrentFolder(), &values)) {
-      platform_.messages.Warn(PrintableText(tail) + " is no playlist: " +
-                              kPlaylistKinds);
+      platform_.messages.Warn(PrintableText(tail) +
+                              " is no playlist: " + kPlaylistKinds);
       return kExitNotAPlaylist;
     } else {
       UseSummaryEnding(SummaryEnding(page_options_.format), &values);
@@ -78,7 +78,8 @@ ExitStatus MainForm::Load(const std::string& command_tail) {
   } catch (const RunTimeError& error) {
     platform_.messages.ShowError(error.Message());
   } catch (const std::bad_alloc&) {
-    platform_.messages.ShowError(RunTimeError(7, "", "Out of memory").Message());
+    platform_.messages.ShowError(
+        RunTimeError(7, "", "Out of memory").Message());
   } catch (const std::exception& error) {
     platform_.messages.ShowError(
         RunTimeError(51, "", std::string("Internal error: ") + error.what())

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_doubles.h"
 #include "dialogs/fake_dialog_host.h"
+#include "platform/test_doubles.h"
 #include "platform/virtual_file_system.h"
 #include "shell/file_association.h"
 #include "shell/memory_registry_for_test.h"
@@ -46,17 +46,18 @@ class MainFormTest : public testing::Test {
   RecordingPageOpener opener_;
   FixedProcessInfo process_{"/opt/veltrane/bin", "veltrane"};
   CountingShellNotifier notifier_;
-  Platform platform_{files_,    xml_,      text_,     registry_,
-                     dialogs_,  window_,   messages_, opener_,
-                     process_,  notifier_, kPosixPaths, true};
+  Platform platform_{files_,   xml_,      text_,       registry_,
+                     dialogs_, window_,   messages_,   opener_,
+                     process_, notifier_, kPosixPaths, true};
 };
 
 TEST_F(MainFormTest, SwitchesWorkWithoutShowingTheWindow) {
   EXPECT_EQ(kExitDone, Run("/a"));
   EXPECT_TRUE(VerbExists());
-  EXPECT_EQ(kCommand,
-            registry_.Value("audio/x-mpegurl\\shell\\Generate Playlist\\command")
-                .value_or(""));
+  EXPECT_EQ(
+      kCommand,
+      registry_.Value("audio/x-mpegurl\\shell\\Generate Playlist\\command")
+          .value_or(""));
   EXPECT_TRUE(messages_.information.empty()) << "/a says nothing";
 
   EXPECT_EQ(kExitDone, Run("/t"));
@@ -86,8 +87,8 @@ TEST_F(MainFormTest, RemovingAMissingVerbEndsWithError255) {
 }
 
 TEST_F(MainFormTest, WhatIsNoSwitchNorPlaylistSaysWhatIsRead) {
-  const std::vector<std::string> tails = {"/A", "-a", "/t ", "/music/rock.mp3",
-                                          "/music/rock.m3u.bak", "a\x1B[2J"};
+  const std::vector<std::string> tails = {
+      "/A", "-a", "/t ", "/music/rock.mp3", "/music/rock.m3u.bak", "a\x1B[2J"};
   for (const std::string& tail : tails) {
     EXPECT_EQ(kExitNotAPlaylist, Run(tail)) << tail;
     EXPECT_TRUE(window_.shown) << tail;
@@ -160,9 +161,8 @@ TEST_F(MainFormTest, EmptyTailWithoutDialogsGivesAUsageHint) {
   for (const Case& c : cases) {
     RecordingMessages messages;
     FixedProcessInfo process("C:\\Programs", c.base_name);
-    Platform platform{files_,   xml_,    text_,    registry_, dialogs_,
-                      window_,  messages, opener_, process,   notifier_,
-                      c.paths,  false};
+    Platform platform{files_,   xml_,    text_,   registry_, dialogs_, window_,
+                      messages, opener_, process, notifier_, c.paths,  false};
     EXPECT_EQ(kExitNotAPlaylist, MainForm(platform).Load(""));
     ASSERT_EQ(1u, messages.warnings.size());
     EXPECT_NE(std::string::npos, messages.warnings[0].find(c.usage))

@@ -30,8 +30,7 @@ TEST(PathModeTest, DerivesWindowsRunValues) {
        "C:\\Music\\rock.htm"},
       // A bare name means the current folder.
       {"rock.m3u", "C:\\Work\\", "rock.m3u", "C:\\Work\\rock.htm"},
-      {"C:\\Music\\rock.pls", "C:\\Music\\", "rock.pls",
-       "C:\\Music\\rock.htm"},
+      {"C:\\Music\\rock.pls", "C:\\Music\\", "rock.pls", "C:\\Music\\rock.htm"},
       {"C:\\Music\\rock.XSPF", "C:\\Music\\", "rock.XSPF",
        "C:\\Music\\rock.htm"},
   };

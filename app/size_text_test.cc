@@ -12,10 +12,10 @@ TEST(SizeTextTest, KilobytesAndMegabytes) {
     const char* megabytes;
   } cases[] = {
       {0, " KB", " MB"},
-      {512, " KB", " MB"},          // half a kilobyte rounds to even 0
+      {512, " KB", " MB"},  // half a kilobyte rounds to even 0
       {513, "1 KB", " MB"},
-      {1536, "2 KB", " MB"},        // 1.5 -> 2
-      {2560, "2 KB", " MB"},        // 2.5 -> 2
+      {1536, "2 KB", " MB"},  // 1.5 -> 2
+      {2560, "2 KB", " MB"},  // 2.5 -> 2
       {1572864, "1,536 KB", "2 MB"},
       {2621440, "2,560 KB", "2 MB"},
       {3456789, "3,376 KB", "3 MB"},
@@ -31,7 +31,10 @@ TEST(SizeTextTest, KilobytesAndMegabytes) {
 
 TEST(SizeTextTest, GroupsWithTheLocaleSeparator) {
   EXPECT_EQ("1.234.567", GroupThousands(1234567, "."));
-  EXPECT_EQ("1\xE2\x80\xAF" "234", GroupThousands(1234, "\xE2\x80\xAF"));
+  EXPECT_EQ(
+      "1\xE2\x80\xAF"
+      "234",
+      GroupThousands(1234, "\xE2\x80\xAF"));
   EXPECT_EQ("999", GroupThousands(999, ","));
   EXPECT_EQ("100,000", GroupThousands(100000, ","));
   EXPECT_EQ("", GroupThousands(0, ","));
@@ -50,8 +53,8 @@ TEST(SizeTextTest, SongLengths) {
   struct Case {
     int64_t seconds;
     const char* text;
-  } cases[] = {{185, "3:05"}, {60, "1:00"}, {59, "0:59"},
-               {4000, "66:40"}, {0, "0:00"}, {-1, "0:-01"}};
+  } cases[] = {{185, "3:05"},   {60, "1:00"}, {59, "0:59"},
+               {4000, "66:40"}, {0, "0:00"},  {-1, "0:-01"}};
   for (const Case& c : cases) EXPECT_EQ(c.text, SongLengthText(c.seconds));
 }
 
@@ -59,7 +62,7 @@ TEST(SizeTextTest, TotalTimes) {
   struct Case {
     int64_t seconds;
     const char* text;
-  } cases[] = {{0, "0:00"},       {3599, "59:59"},    {3600, "1:00:00"},
+  } cases[] = {{0, "0:00"},       {3599, "59:59"},     {3600, "1:00:00"},
                {3725, "1:02:05"}, {90061, "25:01:01"}, {-1, "0:-01"}};
   for (const Case& c : cases) EXPECT_EQ(c.text, TotalTimeText(c.seconds));
 }

@@ -51,8 +51,8 @@ std::string_view SongFileBytes::Read(uint64_t offset, size_t length) {
   for (const Further& read : further_) {
     if (offset >= read.offset && offset - read.offset <= read.bytes.size() &&
         length <= read.bytes.size() - (offset - read.offset))
-      return std::string_view{read.bytes}
-          .substr(static_cast<size_t>(offset - read.offset), length);
+      return std::string_view{read.bytes}.substr(
+          static_cast<size_t>(offset - read.offset), length);
   }
   return ReadRange(offset, length, least_read_);
 }

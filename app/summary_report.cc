@@ -52,12 +52,14 @@ void SummaryReport::WriteSummary(const RunValues& values,
   std::unique_ptr<InputFile> playlist =
       files_.OpenForReading(values.playlist_path, &error);
   if (!playlist)
-    throw FileFailure(error, "cannot read the playlist " + values.playlist_path);
+    throw FileFailure(error,
+                      "cannot read the playlist " + values.playlist_path);
   if (values.summary_path == values.playlist_path ||
       files_.IsSameFile(values.summary_path, values.playlist_path)) {
     throw RunTimeError(kErrorPathFileAccess, kSource,
                        "Path/File access error: the summary would replace "
-                       "the playlist " + values.playlist_path);
+                       "the playlist " +
+                           values.playlist_path);
   }
   std::unique_ptr<PlaylistParser> parser = MakePlaylistParser(
       PlaylistFormatOfName(values.playlist_name).value_or(PlaylistFormat::kM3u),
@@ -83,9 +85,8 @@ void SummaryReport::WritePage(const RunValues& values, PlaylistParser& parser,
   current_folder_ = files_.CurrentFolder();
   folder_ = values.playlist_folder;
   folder_text_ = text_.PlaylistTextToUtf8(folder_);
-  absolute_folder_ = IsAbsolutePath(folder_, paths_)
-                         ? folder_
-                         : current_folder_ + folder_;
+  absolute_folder_ =
+      IsAbsolutePath(folder_, paths_) ? folder_ : current_folder_ + folder_;
   utf8_playlist_ = parser.utf8();
   cached_folder_.clear();
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/test_doubles.h"
 #include "common/run_time_error.h"
+#include "platform/test_doubles.h"
 #include "platform/virtual_file_system.h"
 #include "tags/id3v1_writer.h"
 
@@ -145,8 +145,9 @@ TEST_F(SummaryReportTest, CountsSongsAndTotals) {
     const char* playlist;
     const char* totals;
   } cases[] = {
-      {"", "<tr><th>Totals:</th><th>0 songs</th><th></th><th>0:00</th>"
-           "<th> MB</th><th></th></tr>"},
+      {"",
+       "<tr><th>Totals:</th><th>0 songs</th><th></th><th>0:00</th>"
+       "<th> MB</th><th></th></tr>"},
       // A path without "#EXTINF" is a song without a length.
       {"#EXTM3U\r\n# a comment\r\n\r\nsong.mp3\r\n",
        "<tr><th>Totals:</th><th>1 song</th><th></th><th>0:00</th>"
@@ -183,8 +184,8 @@ TEST_F(SummaryReportTest, LengthCells) {
       "#EXTINF:122.5,c\r\nx\r\n#EXTINF:0,d\r\nx\r\n"));
   ASSERT_EQ(5u, rows.size());
   const char* cells[] = {"</td><td bgcolor=#E0E0E0></td>", "</td><td></td>",
-                         "</td><td bgcolor=#E0E0E0></td>",
-                         "</td><td>2:02</td>", "</td><td bgcolor=#E0E0E0>0:00</td>"};
+                         "</td><td bgcolor=#E0E0E0></td>", "</td><td>2:02</td>",
+                         "</td><td bgcolor=#E0E0E0>0:00</td>"};
   for (size_t i = 0; i < 5; ++i)
     EXPECT_NE(std::string::npos, rows[i].find(cells[i])) << rows[i];
 }
@@ -229,9 +230,9 @@ TEST_F(SummaryReportTest, TheBarMovesWithEachSong) {
 }
 
 TEST_F(SummaryReportTest, LinksUrlsOnlyForWebSchemes) {
-  std::vector<std::string> rows = Rows(Summarise(
-      "#EXTINF:-1,r\r\nhttp://radio.example/a?x=1&y=\"2\"\r\n"
-      "#EXTINF:-1,j\r\njavascript://x%0Aalert(1)\r\n"));
+  std::vector<std::string> rows =
+      Rows(Summarise("#EXTINF:-1,r\r\nhttp://radio.example/a?x=1&y=\"2\"\r\n"
+                     "#EXTINF:-1,j\r\njavascript://x%0Aalert(1)\r\n"));
   ASSERT_EQ(2u, rows.size());
   EXPECT_NE(std::string::npos,
             rows[0].find("<a href=\"http://radio.example/a?x=1&amp;y=&quot;2"
@@ -246,7 +247,8 @@ TEST_F(SummaryReportTest, LinksUrlsOnlyForWebSchemes) {
 TEST_F(SummaryReportTest, EscapesHostileNamesAndTags) {
   files_.AddFile("/music/<b>&\"'%00#.mp3",
                  Song(1024, "<script>alert(1)</script>", "\"quoted\" 'single'",
-                      "\xE2\x80\xAE" "RTL"));
+                      "\xE2\x80\xAE"
+                      "RTL"));
   std::vector<std::string> page =
       Summarise("#EXTINF:1,x\r\n<b>&\"'%00#.mp3\r\n", "<i>&.m3u");
   EXPECT_EQ("<title>Playlist summary for &lt;i&gt;&amp;.m3u</title>", page[3]);
@@ -299,16 +301,14 @@ TEST_F(SummaryReportTest, EntriesOpenInTheFileSystemsOwnForm) {
                   "#EXTINF:1,x\r\nCaf\xE9.mp3\r\n"
                   "#EXTINF:1,y\r\n\xCE\xB1\xF0\x9F\x8E\xB5.mp3\r\n");
     text_.utf8_paths = c.utf8_paths;
-    SummaryReport report{files, xml_, text_, kPosixPaths, progress_,
-                         messages_};
+    SummaryReport report{files, xml_, text_, kPosixPaths, progress_, messages_};
     report.WriteSummary(
         {"/music/rock.m3u", "rock.m3u", "/music/", "/music/rock.htm"});
     std::vector<std::string> rows =
         Rows(Lines(files.Contents("/music/rock.htm")));
     ASSERT_EQ(2u, rows.size());
-    EXPECT_NE(std::string::npos,
-              rows[0].find("<a href=\"" + c.link +
-                           "\">/music/Caf\xC3\xA9.mp3</a>"))
+    EXPECT_NE(std::string::npos, rows[0].find("<a href=\"" + c.link +
+                                              "\">/music/Caf\xC3\xA9.mp3</a>"))
         << rows[0];
     EXPECT_NE(std::string::npos,
               rows[1].find("<a href=\"file:///music/%CE%B1%F0%9F%8E%B5.mp3\">"
@@ -366,8 +366,8 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
              {kErrorTooManyFiles, "Too many files", FileError::kFatal});
        },
        kErrorTooManyFiles, "Too many files: cannot read the song"},
-      {"progress window closed", [](VirtualFileSystem*) {},
-       kErrorUserInterrupt, "User interrupt", true},
+      {"progress window closed", [](VirtualFileSystem*) {}, kErrorUserInterrupt,
+       "User interrupt", true},
   };
   for (const Case& c : cases) {
     VirtualFileSystem files;
@@ -409,13 +409,14 @@ TEST_F(SummaryReportTest, OpensEachSongOnceForItsSizeAndItsTag) {
 }
 
 TEST_F(SummaryReportTest, FileTagsWinAndThePlaylistFillsWhatTheyLack) {
-  files_.AddFile("/music/tagged.mp3", Song(1024, "Tag Artist", "Tag Title", ""));
+  files_.AddFile("/music/tagged.mp3",
+                 Song(1024, "Tag Artist", "Tag Title", ""));
   files_.AddFile("/music/bare.mp3", std::string(1024, '\xFF'));
-  std::vector<std::string> rows = Rows(Summarise(
-      "#EXTINF:10,List Artist - List Title\r\ntagged.mp3\r\n"
-      "#EXTINF:10,List Artist - List - Title\r\nbare.mp3\r\n"
-      "#EXTINF:10,Only a title\r\ngone.mp3\r\n"
-      "#EXTINF:10,Radio - Live\r\nhttp://radio.example/live\r\n"));
+  std::vector<std::string> rows = Rows(
+      Summarise("#EXTINF:10,List Artist - List Title\r\ntagged.mp3\r\n"
+                "#EXTINF:10,List Artist - List - Title\r\nbare.mp3\r\n"
+                "#EXTINF:10,Only a title\r\ngone.mp3\r\n"
+                "#EXTINF:10,Radio - Live\r\nhttp://radio.example/live\r\n"));
   ASSERT_EQ(4u, rows.size());
   EXPECT_EQ(0u, rows[0].find("<tr><td bgcolor=#E0E0E0>Tag Artist</td><td "
                              "bgcolor=#E0E0E0>Tag Title</td><td "

@@ -97,8 +97,10 @@ int main(int argc, char** argv) {
       std::optional<veltrane::PageStyle> style =
           veltrane::PageStyleNamed(value);
       if (!style) {
-        std::fprintf(stderr, "veltrane: --style is classic or modern, not "
-                     "\"%s\"\n%s", value, kUsage);
+        std::fprintf(stderr,
+                     "veltrane: --style is classic or modern, not "
+                     "\"%s\"\n%s",
+                     value, kUsage);
         return veltrane::kExitNotAPlaylist;
       }
       page_options.style = *style;
@@ -108,8 +110,10 @@ int main(int argc, char** argv) {
       std::optional<veltrane::PageFormat> format =
           veltrane::PageFormatNamed(value);
       if (!format) {
-        std::fprintf(stderr, "veltrane: --format is html, csv or json, not "
-                     "\"%s\"\n%s", value, kUsage);
+        std::fprintf(stderr,
+                     "veltrane: --format is html, csv or json, not "
+                     "\"%s\"\n%s",
+                     value, kUsage);
         return veltrane::kExitNotAPlaylist;
       }
       page_options.format = *format;

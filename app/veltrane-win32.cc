@@ -43,9 +43,11 @@ int main() {
           veltrane::PageStyleNamed(style)) {
     page_options.style = *chosen;
   } else if (!style.empty()) {
-    messages.Warn("the setting Style of HKEY_CURRENT_USER\\Software\\"
-                  "Veltrane is \"" + veltrane::PrintableText(style) +
-                  "\", not classic or modern; the classic page is written");
+    messages.Warn(
+        "the setting Style of HKEY_CURRENT_USER\\Software\\"
+        "Veltrane is \"" +
+        veltrane::PrintableText(style) +
+        "\", not classic or modern; the classic page is written");
   }
 
   veltrane::Platform platform{files,
@@ -60,6 +62,6 @@ int main() {
                               shell_notifier,
                               veltrane::kWindowsPaths,
                               veltrane::HasInteractiveDesktop()};
-  return veltrane::MainForm(platform, page_options).Load(
-      veltrane::CommandTailOfThisProcess());
+  return veltrane::MainForm(platform, page_options)
+      .Load(veltrane::CommandTailOfThisProcess());
 }

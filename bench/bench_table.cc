@@ -34,7 +34,8 @@ Run RunOnce(const std::vector<std::string>& argv, const std::string& display,
             const std::vector<std::string>& extra_env = {}) {
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : argv)
+    args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   std::vector<char*> env;
   for (char** e = environ; *e; ++e) {
@@ -69,7 +70,8 @@ Run RunOnce(const std::vector<std::string>& argv, const std::string& display,
   clock_gettime(CLOCK_MONOTONIC, &end);
   posix_spawn_file_actions_destroy(&actions);
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  run.seconds = (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+  run.seconds =
+      (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
   run.max_rss_kib = usage.ru_maxrss;
   return run;
 }
@@ -129,7 +131,9 @@ std::string Ratio(const Run& top, const Run& bottom) {
   return text;
 }
 
-const char* Verdict(bool ok, bool met) { return !ok ? "n/a" : met ? "met" : "MISSED"; }
+const char* Verdict(bool ok, bool met) {
+  return !ok ? "n/a" : met ? "met" : "MISSED";
+}
 
 // Writes the page cache, then drops it with the cached inodes and folder
 // entries; false when this process may not.
@@ -166,8 +170,9 @@ Run MeasureCold(const std::vector<std::string>& argv, int repeats,
 void PrintColdRows(const std::string& build, const std::string& playlist,
                    long songs) {
   if (geteuid() != 0) {
-    std::printf("\nCold cache: skipped (dropping the page cache needs "
-                "root).\n");
+    std::printf(
+        "\nCold cache: skipped (dropping the page cache needs "
+        "root).\n");
     return;
   }
   const int repeats = 5;
@@ -186,11 +191,12 @@ void PrintColdRows(const std::string& build, const std::string& playlist,
        MeasureCold({build + "/floor", "--threads", "32", playlist}, repeats)},
   };
   const Run& floor32 = rows[3].run;
-  std::printf("\nCold cache at %ld songs: page cache, inodes and folder "
-              "entries dropped before each run; median of %d runs.\n\n",
-              songs, repeats);
-  std::printf("%-32s | %8s %8s %9s | %s\n", "", "wall s", "us/song",
-              "RSS MiB", "/ 32-thread floor");
+  std::printf(
+      "\nCold cache at %ld songs: page cache, inodes and folder "
+      "entries dropped before each run; median of %d runs.\n\n",
+      songs, repeats);
+  std::printf("%-32s | %8s %8s %9s | %s\n", "", "wall s", "us/song", "RSS MiB",
+              "/ 32-thread floor");
   for (const ColdRow& row : rows)
     std::printf("%-32s | %8s %8s %9s | %s\n", row.name,
                 Seconds(row.run).c_str(), PerSong(row.run, songs).c_str(),
@@ -223,32 +229,31 @@ int main(int argc, char** argv) {
     std::string playlist = root + "/" + argv[i] + "/playlist.m3u";
     int repeats = row.songs >= 100000 ? 5 : 10;
     row.floor = Measure({build + "/floor", playlist}, repeats);
-    row.veltrane = Measure({build + "/veltrane", "--no-open", playlist}, repeats);
-    row.peer = Measure({build + "/taglib_peer", playlist,
-                        root + "/" + argv[i] + "/peer.htm"},
-                       repeats);
+    row.veltrane =
+        Measure({build + "/veltrane", "--no-open", playlist}, repeats);
+    row.peer = Measure(
+        {build + "/taglib_peer", playlist, root + "/" + argv[i] + "/peer.htm"},
+        repeats);
     rows.push_back(row);
   }
 
-  std::printf("Warm cache; wall time of the best of 10 runs (5 at 100,000 "
-              "songs) after a warm-up run; RSS the largest peak.\n\n");
   std::printf(
-      "%-7s | %-38s | %-16s | %-8s | %-27s | %s\n", "",
-      "Veltrane --no-open (headless)", "floor", "",
-      "TagLib peer", "");
-  std::printf(
-      "%7s | %8s %9s %8s %9s | %7s %8s | %8s | %8s %8s %9s | %s\n", "songs",
-      "wall s", "songs/s", "us/song", "RSS MiB", "wall s", "us/song",
-      "V/floor", "wall s", "us/song", "RSS MiB", "peer/V");
+      "Warm cache; wall time of the best of 10 runs (5 at 100,000 "
+      "songs) after a warm-up run; RSS the largest peak.\n\n");
+  std::printf("%-7s | %-38s | %-16s | %-8s | %-27s | %s\n", "",
+              "Veltrane --no-open (headless)", "floor", "", "TagLib peer", "");
+  std::printf("%7s | %8s %9s %8s %9s | %7s %8s | %8s | %8s %8s %9s | %s\n",
+              "songs", "wall s", "songs/s", "us/song", "RSS MiB", "wall s",
+              "us/song", "V/floor", "wall s", "us/song", "RSS MiB", "peer/V");
   for (const Row& r : rows) {
-    std::printf(
-        "%7ld | %8s %9s %8s %9s | %7s %8s | %8s | %8s %8s %9s | %s\n", r.songs,
-        Seconds(r.veltrane).c_str(), Rate(r.veltrane, r.songs).c_str(),
-        PerSong(r.veltrane, r.songs).c_str(), Mib(r.veltrane).c_str(),
-        Seconds(r.floor).c_str(), PerSong(r.floor, r.songs).c_str(),
-        Ratio(r.veltrane, r.floor).c_str(), Seconds(r.peer).c_str(),
-        PerSong(r.peer, r.songs).c_str(), Mib(r.peer).c_str(),
-        Ratio(r.peer, r.veltrane).c_str());
+    std::printf("%7ld | %8s %9s %8s %9s | %7s %8s | %8s | %8s %8s %9s | %s\n",
+                r.songs, Seconds(r.veltrane).c_str(),
+                Rate(r.veltrane, r.songs).c_str(),
+                PerSong(r.veltrane, r.songs).c_str(), Mib(r.veltrane).c_str(),
+                Seconds(r.floor).c_str(), PerSong(r.floor, r.songs).c_str(),
+                Ratio(r.veltrane, r.floor).c_str(), Seconds(r.peer).c_str(),
+                PerSong(r.peer, r.songs).c_str(), Mib(r.peer).c_str(),
+                Ratio(r.peer, r.veltrane).c_str());
   }
 
   const Row& first = rows.front();
@@ -260,48 +265,49 @@ int main(int argc, char** argv) {
   long max_rss = 0;
   for (const Row& r : rows) max_rss = std::max(max_rss, r.veltrane.max_rss_kib);
   long growth = last.veltrane.max_rss_kib - first.veltrane.max_rss_kib;
-  double per_song_growth =
-      ok && first.veltrane.ok
-          ? (last.veltrane.seconds / last.songs) /
-                (first.veltrane.seconds / first.songs)
-          : 0;
+  double per_song_growth = ok && first.veltrane.ok
+                               ? (last.veltrane.seconds / last.songs) /
+                                     (first.veltrane.seconds / first.songs)
+                               : 0;
   std::printf("\nTargets at %ld songs:\n", last.songs);
-  std::printf("  Veltrane / floor     %.2fx   (at most 1.3x)  %s\n", floor_ratio,
-              Verdict(ok, floor_ratio <= 1.3));
+  std::printf("  Veltrane / floor     %.2fx   (at most 1.3x)  %s\n",
+              floor_ratio, Verdict(ok, floor_ratio <= 1.3));
   std::printf("  TagLib peer / Veltrane %.2fx (at least 5x)   %s\n", peer_ratio,
               Verdict(peer_ok, peer_ratio >= 5.0));
   std::printf("  peak RSS             %.1f MiB (under 8 MiB)  %s\n",
               max_rss / 1024.0, Verdict(last.veltrane.ok, max_rss < 8 * 1024));
   std::printf("  warm Veltrane / two-thread floor %.2fx (at most 1.1x)  %s\n",
               floor_ratio, Verdict(ok, floor_ratio <= 1.1));
-  std::printf("  RSS growth %ld -> %ld songs: %+.1f MiB; time per song %ld -> "
-              "%ld songs: %.2fx\n",
-              first.songs, last.songs, growth / 1024.0, first.songs,
-              last.songs, per_song_growth);
+  std::printf(
+      "  RSS growth %ld -> %ld songs: %+.1f MiB; time per song %ld -> "
+      "%ld songs: %.2fx\n",
+      first.songs, last.songs, growth / 1024.0, first.songs, last.songs,
+      per_song_growth);
 
   // The same largest run with the progress window, when the caller gave
   // an X display (run_bench.sh starts Xvfb for it).
   const char* display = std::getenv("BENCH_DISPLAY");
   if (display && *display && last.veltrane.ok) {
-    std::string playlist = root + "/" + std::to_string(last.songs) +
-                           "/playlist.m3u";
-    Run windowed = Measure({build + "/veltrane", "--no-open", playlist}, 5,
-                           display);
+    std::string playlist =
+        root + "/" + std::to_string(last.songs) + "/playlist.m3u";
+    Run windowed =
+        Measure({build + "/veltrane", "--no-open", playlist}, 5, display);
     if (windowed.ok) {
       // The windows are in a process of their own, which the run never
       // waits for: the RSS is the run's process alone.
-      std::printf("  with the progress window (Xvfb) at %ld songs: %.3f s, "
-                  "%+.1f%% over headless, peak RSS of the run's process "
-                  "%.1f MiB\n",
-                  last.songs, windowed.seconds,
-                  (windowed.seconds / last.veltrane.seconds - 1) * 100,
-                  windowed.max_rss_kib / 1024.0);
+      std::printf(
+          "  with the progress window (Xvfb) at %ld songs: %.3f s, "
+          "%+.1f%% over headless, peak RSS of the run's process "
+          "%.1f MiB\n",
+          last.songs, windowed.seconds,
+          (windowed.seconds / last.veltrane.seconds - 1) * 100,
+          windowed.max_rss_kib / 1024.0);
     } else {
       std::printf("  with the progress window (Xvfb): the run failed\n");
     }
   }
-  PrintColdRows(build, root + "/" + std::to_string(last.songs) +
-                           "/playlist.m3u",
+  PrintColdRows(build,
+                root + "/" + std::to_string(last.songs) + "/playlist.m3u",
                 last.songs);
   return 0;
 }

@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
           length = pread(fd, tail, kTailSize, info.st_size - kTailSize);
           last = tail;
         }
-        tagged |= length >= 128 &&
-                  std::memcmp(last + length - 128, "TAG", 3) == 0;
+        tagged |=
+            length >= 128 && std::memcmp(last + length - 128, "TAG", 3) == 0;
         found += tagged;
       }
       close(fd);

@@ -8,8 +8,8 @@
 #include "app/entry_path.h"
 #include "app/size_text.h"
 #include "app/summary_report.h"
-#include "platform/test_doubles.h"
 #include "common/text_encoding.h"
+#include "platform/test_doubles.h"
 #include "platform/virtual_file_system.h"
 #include "playlist/m3u_parser.h"
 #include "tags/id3v1_writer.h"
@@ -22,10 +22,10 @@ namespace {
 
 void BM_GetTagInfo(benchmark::State& state) {
   VirtualFileSystem files;
-  files.AddFile("/m/a.mp3", std::string("\xFF\xFB\x90\x64") +
-                                MakeId3v1Tag("Bohemian Rhapsody", "Queen",
-                                             "A Night at the Opera", "1975",
-                                             "", 17));
+  files.AddFile("/m/a.mp3",
+                std::string("\xFF\xFB\x90\x64") +
+                    MakeId3v1Tag("Bohemian Rhapsody", "Queen",
+                                 "A Night at the Opera", "1975", "", 17));
   MP3Info info(files);
   for (auto _ : state) {
     info.GetTagInfo("/m/a.mp3");
@@ -63,14 +63,14 @@ BENCHMARK(BM_HtmlEscape);
 
 void BM_TagTextToUtf8(benchmark::State& state) {
   const std::string text = "Sigur R\xF3s - \xC1g\xE6tis byrjun";
-  for (auto _ : state)
-    benchmark::DoNotOptimize(Utf8OrWindows1252ToUtf8(text));
+  for (auto _ : state) benchmark::DoNotOptimize(Utf8OrWindows1252ToUtf8(text));
 }
 BENCHMARK(BM_TagTextToUtf8);
 
 void BM_FileUrl(benchmark::State& state) {
-  const std::string path = "/home/user/Music/Velvet Foxes/Golden Nights/"
-                           "07 Silent River.mp3";
+  const std::string path =
+      "/home/user/Music/Velvet Foxes/Golden Nights/"
+      "07 Silent River.mp3";
   for (auto _ : state)
     benchmark::DoNotOptimize(FileUrl(path, "/", kPosixPaths));
 }
@@ -99,8 +99,9 @@ BENCHMARK(BM_LengthTexts);
 
 // The ASCII test that lets a row skip the text conversions.
 void BM_IsAscii(benchmark::State& state) {
-  const std::string path = "/home/user/Music/Velvet Foxes/Golden Nights/"
-                           "07 Silent River.mp3";
+  const std::string path =
+      "/home/user/Music/Velvet Foxes/Golden Nights/"
+      "07 Silent River.mp3";
   for (auto _ : state) benchmark::DoNotOptimize(IsAscii(path));
 }
 BENCHMARK(BM_IsAscii);

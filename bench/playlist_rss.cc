@@ -61,13 +61,14 @@ int Write(const std::string& path, long songs) {
   if (*format == PlaylistFormat::kM3u) std::fputs("#EXTM3U\r\n", out);
   if (*format == PlaylistFormat::kPls) std::fputs("[playlist]\r\n", out);
   if (*format == PlaylistFormat::kXspf)
-    std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist "
-               "version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n<trackList>\n",
-               out);
+    std::fputs(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist "
+        "version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n<trackList>\n",
+        out);
   for (long i = 0; i < songs; ++i) {
     std::string song = SongPath(i);
-    std::string title = "Artist " + std::to_string(i / 1000) + " - Song " +
-                        std::to_string(i);
+    std::string title =
+        "Artist " + std::to_string(i / 1000) + " - Song " + std::to_string(i);
     long seconds = 120 + i % 240;
     switch (*format) {
       case PlaylistFormat::kM3u:
@@ -76,8 +77,7 @@ int Write(const std::string& path, long songs) {
         break;
       case PlaylistFormat::kPls:
         std::fprintf(out, "File%ld=%s\r\nTitle%ld=%s\r\nLength%ld=%ld\r\n",
-                     i + 1, song.c_str(), i + 1, title.c_str(), i + 1,
-                     seconds);
+                     i + 1, song.c_str(), i + 1, title.c_str(), i + 1, seconds);
         break;
       case PlaylistFormat::kXspf:
         std::fprintf(out,
@@ -130,10 +130,10 @@ int Read(const std::string& path) {
       std::chrono::steady_clock::now() - start;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%s: %ld songs, %lld s in all, read in %.2f s, peak RSS %.1f "
-              "MiB\n",
-              path.c_str(), songs, seconds, elapsed.count(),
-              usage.ru_maxrss / 1024.0);
+  std::printf(
+      "%s: %ld songs, %lld s in all, read in %.2f s, peak RSS %.1f "
+      "MiB\n",
+      path.c_str(), songs, seconds, elapsed.count(), usage.ru_maxrss / 1024.0);
   return 0;
 }
 

@@ -163,8 +163,8 @@ std::string PrintableLines(std::string_view text) {
     if (end == std::string_view::npos) break;
     out.push_back('\n');
     // CR LF is one line end.
-    bool pair = text[end] == '\r' && end + 1 < text.size() &&
-                text[end + 1] == '\n';
+    bool pair =
+        text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
     text.remove_prefix(end + (pair ? 2 : 1));
   }
   return out;

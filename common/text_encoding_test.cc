@@ -13,25 +13,26 @@ TEST(TextEncodingTest, RecognisesUtf8) {
       {"", true},
       {"plain ascii", true},
       {"Bj\xC3\xB6rk", true},
-      {"\xE2\x82\xAC", true},          // euro sign
-      {"\xF0\x9F\x8E\xB5", true},      // musical note, four bytes
-      {"Bj\xF6rk", false},             // Windows-1252 o-umlaut
-      {"\xC0\xAF", false},             // overlong slash
-      {"\xED\xA0\x80", false},         // surrogate half
-      {"\xE2\x82", false},             // cut short
-      {"\xF4\x90\x80\x80", false},     // past U+10FFFF
+      {"\xE2\x82\xAC", true},       // euro sign
+      {"\xF0\x9F\x8E\xB5", true},   // musical note, four bytes
+      {"Bj\xF6rk", false},          // Windows-1252 o-umlaut
+      {"\xC0\xAF", false},          // overlong slash
+      {"\xED\xA0\x80", false},      // surrogate half
+      {"\xE2\x82", false},          // cut short
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.valid, IsValidUtf8(c.text)) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(c.valid, IsValidUtf8(c.text)) << c.text;
 }
 
 TEST(TextEncodingTest, FindsHighBytesInBlocksAndTail) {
   EXPECT_TRUE(IsAscii(""));
   EXPECT_TRUE(IsAscii(std::string("tab\t, NUL\0 and DEL\x7F", 19)));
   EXPECT_FALSE(IsAscii("\x80"));
-  EXPECT_FALSE(IsAscii("eight b\xFF"));       // in the first block
+  EXPECT_FALSE(IsAscii("eight b\xFF"));           // in the first block
   EXPECT_FALSE(IsAscii("sixteen bytes...\xC3"));  // in the tail
-  EXPECT_FALSE(IsAscii("0123456789abcdef\xE9" "0123456"));  // third block
+  EXPECT_FALSE(
+      IsAscii("0123456789abcdef\xE9"
+              "0123456"));  // third block
 }
 
 TEST(TextEncodingTest, ReadsWindows1252) {
@@ -57,8 +58,12 @@ TEST(TextEncodingTest, PrintableTextHasNoControlCharacters) {
        "a" + kReplaced + "[2Jb" + kReplaced + kReplaced + "\xC3\xA9"},
       {"tab\there", "tab" + kReplaced + "here"},
       // C1 controls: CSI as UTF-8 and as a byte of an 8-bit code page.
-      {"a\xC2\x9B" "2Jb", "a" + kReplaced + "2Jb"},
-      {"a\x9B" "2Jb", "a" + kReplaced + "2Jb"},
+      {"a\xC2\x9B"
+       "2Jb",
+       "a" + kReplaced + "2Jb"},
+      {"a\x9B"
+       "2Jb",
+       "a" + kReplaced + "2Jb"},
       {"\xC2\x85", kReplaced},
       // Printable text of either kind stays as it is.
       {"caf\xE9 \xC2\xA0\xE2\x82\xAC", "caf\xE9 \xC2\xA0\xE2\x82\xAC"},

@@ -24,9 +24,9 @@ void ReplayFolder(const fs::path& folder, Target target, int* replayed) {
     std::string bytes((std::istreambuf_iterator<char>(in)),
                       std::istreambuf_iterator<char>());
     SCOPED_TRACE(file.path().string());
-    EXPECT_EQ(target(reinterpret_cast<const uint8_t*>(bytes.data()),
-                     bytes.size()),
-              "");
+    EXPECT_EQ(
+        target(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+        "");
     ++*replayed;
   }
 }

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/entry_path.h"
-#include "playlist/playlist_parser.h"
 #include "app/summary_report.h"
-#include "platform/test_doubles.h"
 #include "common/run_time_error.h"
 #include "common/text_encoding.h"
+#include "platform/test_doubles.h"
 #include "platform/virtual_file_system.h"
+#include "playlist/playlist_parser.h"
 #include "tags/asf.h"
 #include "tags/flac.h"
 #include "tags/id3v1_writer.h"
@@ -136,8 +136,8 @@ std::string CheckRow(std::string_view isolated_row) {
   std::optional<std::string> plain = WithoutIsolates(isolated_row);
   if (!plain) return "unpaired <bdi> in a song row";
   std::string_view row = *plain;
-  if (row.substr(0, 7) != "<tr><td" ||
-      row.size() < 10 || row.substr(row.size() - 10) != "</td></tr>")
+  if (row.substr(0, 7) != "<tr><td" || row.size() < 10 ||
+      row.substr(row.size() - 10) != "</td></tr>")
     return "a song row is not a table row";
   size_t opening = Count(row, '<');
   if (opening != 14 && opening != 16) return "markup inside a song row";
@@ -155,8 +155,8 @@ class CheckingSongBytes : public SongBytes {
   static constexpr int kMaxReads = 20000;
 
   CheckingSongBytes(const uint8_t* data, size_t size)
-      : contents_(
-            std::string_view(reinterpret_cast<const char*>(data), size)) {}
+      : contents_(std::string_view(reinterpret_cast<const char*>(data), size)) {
+  }
   uint64_t size() const override { return contents_.size(); }
   std::string_view Read(uint64_t offset, size_t length) override {
     if (length > kMaxRead) problem_ = "a read asked for more than kMaxRead";
@@ -252,9 +252,8 @@ std::string CheckSummaryPage(const std::string& page) {
   constexpr std::string_view kTotals = "<tr><th>Totals:</th><th>";
   if (totals.substr(0, kTotals.size()) != kTotals) return "no totals line";
   size_t songs = 0;
-  for (size_t i = kTotals.size(); i < totals.size() && totals[i] >= '0' &&
-                                  totals[i] <= '9';
-       ++i)
+  for (size_t i = kTotals.size();
+       i < totals.size() && totals[i] >= '0' && totals[i] <= '9'; ++i)
     songs = songs * 10 + (totals[i] - '0');
   if (lines.size() != 15 + songs) return "rows and song count disagree";
   for (size_t i = 9; i < 9 + songs; ++i) {

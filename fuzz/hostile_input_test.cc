@@ -6,9 +6,9 @@
 
 #include "app/page_rows_for_test.h"
 #include "app/summary_report.h"
-#include "platform/test_doubles.h"
 #include "fuzz/fuzz_targets.h"
 #include "gtest/gtest.h"
+#include "platform/test_doubles.h"
 #include "platform/virtual_file_system.h"
 #include "tags/id3v1_writer.h"
 #include "tags/mp3_info.h"
@@ -46,11 +46,11 @@ class HostileInputTest : public testing::Test {
 TEST_F(HostileInputTest, LinesOfFourThousandCharactersStayWhole) {
   const std::string name = "d/" + std::string(3996, 'x') + ".mp3";
   files_.AddFile("/music/" + name, Song("Long", "Line"));
-  std::string page = Summarise("#" + std::string(3999, 'c') + "\r\n" +
-                               "#EXTINF:245," + std::string(4000, 't') +
-                               "\r\n" + name + "\r\n" + "#EXTINF:" +
-                               std::string(4000, '9') + ",far too long\r\n" +
-                               "missing.mp3\r\n");
+  std::string page =
+      Summarise("#" + std::string(3999, 'c') + "\r\n" + "#EXTINF:245," +
+                std::string(4000, 't') + "\r\n" + name + "\r\n" +
+                "#EXTINF:" + std::string(4000, '9') + ",far too long\r\n" +
+                "missing.mp3\r\n");
   std::vector<std::string> rows = PageRows(page);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].find("<tr><td bgcolor=#E0E0E0>Long</td>"
@@ -77,25 +77,33 @@ TEST_F(HostileInputTest, BinaryFileAsPlaylist) {
 TEST_F(HostileInputTest, ControlBidiAndNulCharactersInEntriesAndTags) {
   const struct {
     const char* name;
-    std::string entry;    // the entry line, and the song's name on disk
-    std::string artist;   // tag bytes
-    std::string shown;    // the link's visible text
-    std::string href;     // the link after file:///music/
-    std::string cell;     // the artist cell
+    std::string entry;   // the entry line, and the song's name on disk
+    std::string artist;  // tag bytes
+    std::string shown;   // the link's visible text
+    std::string href;    // the link after file:///music/
+    std::string cell;    // the artist cell
   } kCases[] = {
       {"terminal escapes", "\x1B[2J\x1B]0;owned\x07.mp3", "\x1B[31mred",
        "/music/\xEF\xBF\xBD[2J\xEF\xBF\xBD]0;owned\xEF\xBF\xBD.mp3",
        "%1B%5B2J%1B%5D0%3Bowned%07.mp3", "\xEF\xBF\xBD[31mred"},
       // Isolated, so that the override cannot run on past its cell.
-      {"right-to-left override", "song\xE2\x80\xAE" "3pm.exe",
-       "\xE2\x80\x8F" "Artist",
-       "<bdi>/music/song\xE2\x80\xAE" "3pm.exe</bdi>", "song%E2%80%AE3pm.exe",
-       "<bdi>\xE2\x80\x8F" "Artist</bdi>"},
+      {"right-to-left override",
+       "song\xE2\x80\xAE"
+       "3pm.exe",
+       "\xE2\x80\x8F"
+       "Artist",
+       "<bdi>/music/song\xE2\x80\xAE"
+       "3pm.exe</bdi>",
+       "song%E2%80%AE3pm.exe",
+       "<bdi>\xE2\x80\x8F"
+       "Artist</bdi>"},
       // A tag's field ends at its first zero byte.
-      {"NUL bytes", "a\0b.mp3"s, "x\0y"s, "/music/a\xEF\xBF\xBD" "b.mp3",
+      {"NUL bytes", "a\0b.mp3"s, "x\0y"s,
+       "/music/a\xEF\xBF\xBD"
+       "b.mp3",
        "a%00b.mp3", "x"},
-      {"tab and DEL", "a\tb\x7F.mp3", "t\tab\x7F", "/music/a\tb\xEF\xBF\xBD.mp3",
-       "a%09b%7F.mp3", "t\tab\xEF\xBF\xBD"},
+      {"tab and DEL", "a\tb\x7F.mp3", "t\tab\x7F",
+       "/music/a\tb\xEF\xBF\xBD.mp3", "a%09b%7F.mp3", "t\tab\xEF\xBF\xBD"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

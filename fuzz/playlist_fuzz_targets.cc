@@ -18,9 +18,10 @@ namespace {
 // every boundary is met; the rest is the playlist.
 struct FuzzInput {
   FuzzInput(const uint8_t* data, size_t size)
-      : playlist(size == 0 ? "" : std::string_view(
-                                      reinterpret_cast<const char*>(data) + 1,
-                                      size - 1)),
+      : playlist(size == 0
+                     ? ""
+                     : std::string_view(reinterpret_cast<const char*>(data) + 1,
+                                        size - 1)),
         chunk(size == 0 || data[0] == 0 ? 64 * 1024 : data[0]) {}
 
   std::string playlist;
@@ -39,9 +40,8 @@ std::string CheckSongs(PlaylistParser& parser, size_t playlist_size,
     while (parser.Next(&song)) {
       if (song.entry.empty()) return "a song without an entry";
       if (song.entry.size() > longest_entry) return "an entry too long";
-      if (song.seconds &&
-          (*song.seconds < 0 ||
-           *song.seconds > std::numeric_limits<int32_t>::max()))
+      if (song.seconds && (*song.seconds < 0 ||
+                           *song.seconds > std::numeric_limits<int32_t>::max()))
         return "a length out of range";
       if (parser.bytes_read() < bytes_read) return "bytes read went back";
       bytes_read = parser.bytes_read();
@@ -97,8 +97,7 @@ std::string FuzzPls(const uint8_t* data, size_t size) {
                     LineReader::kMaxLineBytes);
 }
 
-std::string FuzzXspf(XmlReaderFactory& xml, const uint8_t* data,
-                     size_t size) {
+std::string FuzzXspf(XmlReaderFactory& xml, const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   TricklingFile file(input.playlist, input.chunk);
   XspfParser parser(file, "/m/fuzz.xspf", xml);

@@ -25,8 +25,8 @@ bool HasBidiControl(std::string_view utf8) {
     if (byte(i) == 0xD8 && byte(i + 1) == 0x9C) return true;
     if (byte(i) != 0xE2 || i + 2 >= utf8.size()) continue;
     unsigned second = byte(i + 1), third = byte(i + 2);
-    if (second == 0x80 && (third == 0x8E || third == 0x8F ||
-                           (third >= 0xAA && third <= 0xAE)))
+    if (second == 0x80 &&
+        (third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE)))
       return true;
     if (second == 0x81 && third >= 0xA6 && third <= 0xA9) return true;
   }
@@ -52,17 +52,19 @@ ClassicPage::ClassicPage(PageOutput& out, std::string thousands_separator)
 
 void ClassicPage::WriteHeading(const PageHeading& heading) {
   std::string& page = out_.buffer();
-  page.append("<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-              "<title>Playlist summary for ");
+  page.append(
+      "<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+      "<title>Playlist summary for ");
   AppendHtmlEscaped(heading.playlist_name, &page);
   page.append("</title>\r\n</head>\r\n<body>\r\n<h1><a href=\"");
   page.append(heading.playlist_url);
   page.append("\">");
   AppendPageText(heading.playlist_path, &page);
-  page.append("</a></h1>\r\n<table border=1>\r\n"
-              "<tr><th>Artist</th><th>Title</th><th>Album</th>"
-              "<th>Length (m:ss)</th><th>File Size</th><th>Filename</th>"
-              "</tr>\r\n");
+  page.append(
+      "</a></h1>\r\n<table border=1>\r\n"
+      "<tr><th>Artist</th><th>Title</th><th>Album</th>"
+      "<th>Length (m:ss)</th><th>File Size</th><th>Filename</th>"
+      "</tr>\r\n");
   out_.Written();
 }
 
@@ -107,12 +109,12 @@ void ClassicPage::WriteTotals(const PageTotals& totals,
   page.append("</th><th></th><th>");
   page.append(TotalTimeText(totals.seconds));
   page.append("</th><th>");
-  AppendHtmlEscaped(FindMByteAmount(totals.bytes, thousands_separator_),
-                    &page);
+  AppendHtmlEscaped(FindMByteAmount(totals.bytes, thousands_separator_), &page);
   page.append("</th><th></th></tr>\r\n</table><br>\r\n<b>Playlist created at ");
   AppendPageText(time_stamp, &page);
-  page.append(" by Veltrane 1.0</b><br>\r\n<small>&copy; Veltrane</small>\r\n"
-              "</body>\r\n</html>\r\n");
+  page.append(
+      " by Veltrane 1.0</b><br>\r\n<small>&copy; Veltrane</small>\r\n"
+      "</body>\r\n</html>\r\n");
   out_.Flush();
 }
 

@@ -42,9 +42,9 @@ TEST(ClassicPageTest, IsolatesTextsThatHoldBidiControls) {
     const std::string kCell = "</td><td bgcolor=#E0E0E0>";
     std::string escaped = HtmlEscape(c.text);
     std::string shown = c.isolated ? "<bdi>" + escaped + "</bdi>" : escaped;
-    EXPECT_NE(std::string::npos,
-              page.find("<h1><a href=\"file:///music/x.m3u\">" + shown +
-                        "</a></h1>"))
+    EXPECT_NE(
+        std::string::npos,
+        page.find("<h1><a href=\"file:///music/x.m3u\">" + shown + "</a></h1>"))
         << c.what;
     EXPECT_NE(std::string::npos,
               page.find("<tr><td bgcolor=#E0E0E0>" + shown + kCell + shown +

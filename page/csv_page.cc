@@ -58,8 +58,6 @@ void CsvPage::WriteRow(const SongRow& row) {
   out_.Written();
 }
 
-void CsvPage::WriteTotals(const PageTotals&, std::string_view) {
-  out_.Flush();
-}
+void CsvPage::WriteTotals(const PageTotals&, std::string_view) { out_.Flush(); }
 
 }  // namespace veltrane

@@ -36,14 +36,36 @@ TEST(JsonPageTest, WritesThePlaylistSongsTotalsAndTimeStamp) {
   PageHeading heading{"rock \"live\".m3u", "/music/rock \"live\".m3u",
                       "file:///music/rock%20%22live%22.m3u", "/music/"};
   std::vector<SongRow> rows(3);
-  rows[0] = {"Queen", "Bohemian Rhapsody", "", SongRow::TextSource::kFileTags,
-             355, SongRow::FileState::kRead, 5683200,
-             "file:///music/a.mp3", "/music/a.mp3", 3};
-  rows[1] = {"", "Gone", "", SongRow::TextSource::kPlaylist, std::nullopt,
-             SongRow::FileState::kMissing, 0, "file:///music/gone.mp3",
-             "/music/gone.mp3", 5};
-  rows[2] = {"", "", "", SongRow::TextSource::kNone, 0,
-             SongRow::FileState::kNotAFile, 0, "", "rtsp://radio/live", 7};
+  rows[0] = {"Queen",
+             "Bohemian Rhapsody",
+             "",
+             SongRow::TextSource::kFileTags,
+             355,
+             SongRow::FileState::kRead,
+             5683200,
+             "file:///music/a.mp3",
+             "/music/a.mp3",
+             3};
+  rows[1] = {"",
+             "Gone",
+             "",
+             SongRow::TextSource::kPlaylist,
+             std::nullopt,
+             SongRow::FileState::kMissing,
+             0,
+             "file:///music/gone.mp3",
+             "/music/gone.mp3",
+             5};
+  rows[2] = {"",
+             "",
+             "",
+             SongRow::TextSource::kNone,
+             0,
+             SongRow::FileState::kNotAFile,
+             0,
+             "",
+             "rtsp://radio/live",
+             7};
   EXPECT_EQ(
       "{\"playlist\": {\"name\": \"rock \\\"live\\\".m3u\", "
       "\"path\": \"/music/rock \\\"live\\\".m3u\", "

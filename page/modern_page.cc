@@ -495,14 +495,15 @@ void ModernPage::WriteHeading(const PageHeading& heading) {
   AppendHtmlEscaped(heading.playlist_url, &page);
   page.append("\"><bdi>");
   AppendHtmlEscaped(heading.playlist_path, &page);
-  page.append("</bdi></a></h1>\n"
-              "<div id=\"tools\" role=\"search\" hidden><label>Filter "
-              "<input type=\"search\" id=\"filter\" autocomplete=\"off\" "
-              "spellcheck=\"false\" placeholder=\"artist, title, album, "
-              "file\"></label> <output id=\"status\" for=\"filter\" "
-              "aria-live=\"polite\"></output></div>\n"
-              "<noscript id=\"table-markup\">\n"
-              "<table id=\"songs\" data-rows-per-body=\"");
+  page.append(
+      "</bdi></a></h1>\n"
+      "<div id=\"tools\" role=\"search\" hidden><label>Filter "
+      "<input type=\"search\" id=\"filter\" autocomplete=\"off\" "
+      "spellcheck=\"false\" placeholder=\"artist, title, album, "
+      "file\"></label> <output id=\"status\" for=\"filter\" "
+      "aria-live=\"polite\"></output></div>\n"
+      "<noscript id=\"table-markup\">\n"
+      "<table id=\"songs\" data-rows-per-body=\"");
   page.append(std::to_string(kRowsPerBody));
   page.append("\">\n<caption>Songs of <bdi>");
   AppendHtmlEscaped(heading.playlist_name, &page);
@@ -599,8 +600,7 @@ void ModernPage::WriteTotals(const PageTotals& totals,
   page.append("</td><td></td><td>");
   page.append(TotalTimeText(totals.seconds));
   page.append("</td><td>");
-  AppendHtmlEscaped(FindMByteAmount(totals.bytes, thousands_separator_),
-                    &page);
+  AppendHtmlEscaped(FindMByteAmount(totals.bytes, thousands_separator_), &page);
   page.append("</td><td></td></tr>\n");
   if (totals.unknown_lengths > 0) {
     page.append("<tr><td class=\"note\" colspan=\"6\">");
@@ -609,8 +609,9 @@ void ModernPage::WriteTotals(const PageTotals& totals,
                 &page);
     page.append(" not in the total time.</td></tr>\n");
   }
-  page.append("</tfoot>\n</table>\n</noscript>\n"
-              "<p class=\"made\"><b>Playlist created at ");
+  page.append(
+      "</tfoot>\n</table>\n</noscript>\n"
+      "<p class=\"made\"><b>Playlist created at ");
   AppendHtmlEscaped(time_stamp, &page);
   page.append(" by Veltrane 1.0</b><br>\n<small>&copy; Veltrane</small></p>\n");
   page.append(kScript);

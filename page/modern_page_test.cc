@@ -64,9 +64,8 @@ TEST(ModernPageTest, WritesEachRowWithItsSortKeysAndReasons) {
     std::string_view rows;
   } cases[] = {
       {"tags, path below the playlist's folder",
-       {"Queen", "Bohemian <Rhapsody>", "A & B", TS::kFileTags, 185,
-        FS::kRead, 1572864, "file:///music/sub/a%20b.mp3",
-        "/music/sub/a b.mp3", 3},
+       {"Queen", "Bohemian <Rhapsody>", "A & B", TS::kFileTags, 185, FS::kRead,
+        1572864, "file:///music/sub/a%20b.mp3", "/music/sub/a b.mp3", 3},
        "<tr><td><bdi>Queen</bdi><td><bdi>Bohemian &lt;Rhapsody&gt;"
        "</bdi><td><bdi>A &amp; B</bdi><td data-v=\"185\">3:05"
        "<td data-v=\"1572864\">1,536 KB"
@@ -105,9 +104,9 @@ TEST(ModernPageTest, WritesEachRowWithItsSortKeysAndReasons) {
        "<td><bdi>rtsp://radio/&quot;live&quot;</bdi>"},
       {"hostile texts stay text",
        {"</noscript><script>alert(1)</script>",
-        "\"><img src=x onerror=alert(1)>",
-        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", TS::kFileTags, 1, FS::kRead,
-        1024, "file:///music/%3Cb%3E.mp3", "/music/<b>.mp3", 11},
+        "\"><img src=x onerror=alert(1)>", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
+        TS::kFileTags, 1, FS::kRead, 1024, "file:///music/%3Cb%3E.mp3",
+        "/music/<b>.mp3", 11},
        "<tr><td><bdi>&lt;/noscript&gt;&lt;script&gt;alert(1)&lt;/script&gt;"
        "</bdi>"
        "<td><bdi>&quot;&gt;&lt;img src=x onerror=alert(1)&gt;</bdi>"
@@ -123,8 +122,11 @@ TEST(ModernPageTest, WritesEachRowWithItsSortKeysAndReasons) {
 }
 
 TEST(ModernPageTest, PutsTheRowsInBlocksOfAnEvenNumber) {
-  SongRow row{"A", "T", "B", SongRow::TextSource::kFileTags, 1,
-              SongRow::FileState::kRead, 1, "", "x", 1};
+  SongRow row{"A", "T",
+              "B", SongRow::TextSource::kFileTags,
+              1,   SongRow::FileState::kRead,
+              1,   "",
+              "x", 1};
   std::string page = Render(std::vector<SongRow>(401, row));
   for (std::string_view counts :
        {"data-rows-per-body=\"100\"", "<tfoot data-rows=\"401\">"})

@@ -8,9 +8,9 @@ void PageOutput::Flush() {
   if (pending_.empty()) return;
   FileError error;
   if (!file_.Write(pending_.data(), pending_.size(), &error)) {
-    throw RunTimeError(error.number, "WriteSummary",
-                       error.description + ": cannot write the summary " +
-                           page_path_);
+    throw RunTimeError(
+        error.number, "WriteSummary",
+        error.description + ": cannot write the summary " + page_path_);
   }
   pending_.clear();
 }

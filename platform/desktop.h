@@ -21,7 +21,8 @@ class ProgressWindow {
   virtual void ResetBar() = 0;
   // Sets the bar to bytes_read / playlist_length of the frame, then yields.
   // Implementations redraw only when the bar's drawn width changes.
-  virtual void UpdateProgress(uint64_t bytes_read, uint64_t playlist_length) = 0;
+  virtual void UpdateProgress(uint64_t bytes_read,
+                              uint64_t playlist_length) = 0;
   // Handles pending window events.
   virtual void Yield() = 0;
   virtual WindowHandle Handle() const = 0;

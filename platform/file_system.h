@@ -67,8 +67,8 @@ class OutputFile {
 
 // Opens a run's songs in the order the run names them. Expect() names the
 // files that will be opened next; a file system may open them and read
-// their first and last bytes in the background meanwhile, and Open() then hands each
-// over as OpenForReading() would have opened it.
+// their first and last bytes in the background meanwhile, and Open() then hands
+// each over as OpenForReading() would have opened it.
 class ReadAhead {
  public:
   // How many files may be expected and not yet opened.
@@ -128,8 +128,7 @@ class OpenWhenAsked : public ReadAhead {
 };
 }  // namespace internal
 
-inline std::unique_ptr<ReadAhead> FileSystem::StartReadAhead(size_t,
-                                                             size_t) {
+inline std::unique_ptr<ReadAhead> FileSystem::StartReadAhead(size_t, size_t) {
   return std::make_unique<internal::OpenWhenAsked>(*this);
 }
 

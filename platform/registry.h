@@ -16,12 +16,12 @@ using RegistryKey = std::uintptr_t;
 // The Windows error codes that implementations of Registry return.
 enum RegistryResult : long {
   kRegistrySuccess = 0,
-  kRegistryNotFound = 2,        // ERROR_FILE_NOT_FOUND
-  kRegistryAccessDenied = 5,    // ERROR_ACCESS_DENIED
-  kRegistryInvalidHandle = 6,   // ERROR_INVALID_HANDLE
-  kRegistryBadPathName = 161,   // ERROR_BAD_PATHNAME
-  kRegistryMoreData = 234,      // ERROR_MORE_DATA
-  kRegistryKeyDeleted = 1018,   // ERROR_KEY_DELETED
+  kRegistryNotFound = 2,       // ERROR_FILE_NOT_FOUND
+  kRegistryAccessDenied = 5,   // ERROR_ACCESS_DENIED
+  kRegistryInvalidHandle = 6,  // ERROR_INVALID_HANDLE
+  kRegistryBadPathName = 161,  // ERROR_BAD_PATHNAME
+  kRegistryMoreData = 234,     // ERROR_MORE_DATA
+  kRegistryKeyDeleted = 1018,  // ERROR_KEY_DELETED
 };
 
 class Registry {

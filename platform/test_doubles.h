@@ -45,7 +45,10 @@ class FixedTextConventions : public TextConventions {
 class RecordingProgress : public ProgressWindow {
  public:
   void Show() override { shown = true; }
-  void ResetBar() override { updates.clear(); ++resets; }
+  void ResetBar() override {
+    updates.clear();
+    ++resets;
+  }
   void UpdateProgress(uint64_t bytes_read, uint64_t playlist_length) override {
     updates.emplace_back(bytes_read, playlist_length);
   }
@@ -151,8 +154,8 @@ class RepeatingFile : public InputFile {
       : pattern_(std::move(pattern)), size_(size) {}
 
   long long Read(char* buffer, size_t size) override {
-    size_t count = static_cast<size_t>(
-        std::min<uint64_t>(size, size_ - position_));
+    size_t count =
+        static_cast<size_t>(std::min<uint64_t>(size, size_ - position_));
     for (size_t done = 0; done < count;) {
       size_t offset = static_cast<size_t>(position_ % pattern_.size());
       size_t run = std::min(count - done, pattern_.size() - offset);

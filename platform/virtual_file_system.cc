@@ -121,8 +121,8 @@ std::unique_ptr<OutputFile> VirtualFileSystem::CreateReplacement(
     *error = {kErrorPermissionDenied, "Permission denied"};
     return nullptr;
   }
-  return std::make_unique<MemoryOutputFile>(&files_, target,
-                                            &fail_next_commit_, write_limit_);
+  return std::make_unique<MemoryOutputFile>(&files_, target, &fail_next_commit_,
+                                            write_limit_);
 }
 
 bool VirtualFileSystem::IsSameFile(const std::string& a, const std::string& b) {

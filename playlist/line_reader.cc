@@ -30,8 +30,7 @@ LineReader::LineReader(InputFile& file)
         kByteOrderMark.substr(0, have))
       break;
   }
-  if (std::string_view(buffer_.data(), end_).substr(0, 3) ==
-      kByteOrderMark) {
+  if (std::string_view(buffer_.data(), end_).substr(0, 3) == kByteOrderMark) {
     position_ = kByteOrderMark.size();
     bytes_read_ = kByteOrderMark.size();
     had_byte_order_mark_ = true;

@@ -51,8 +51,7 @@ TEST(LineReaderTest, SplitsLinesAtEveryLineEndAcrossReadBoundaries) {
 TEST(LineReaderTest, KeepsABoundedPrefixOfALongLineAndCountsAllOfIt) {
   const size_t kMax = LineReader::kMaxLineBytes;
   const std::string long_line = std::string(kMax - 1, 'x') + "yz";
-  TricklingFile file(long_line + "\r\nnext\n" + std::string(kMax, 'w'),
-                     1000);
+  TricklingFile file(long_line + "\r\nnext\n" + std::string(kMax, 'w'), 1000);
   LineReader reader(file);
   std::string line;
   ASSERT_TRUE(reader.ReadLine(&line));
@@ -82,9 +81,8 @@ TEST(LineReaderTest, AHugeLineOfZeroBytesIsReadPastNotHeld) {
 }
 
 TEST(LineReaderTest, WarnsOfACutLineByItsNumber) {
-  TricklingFile file("short\n" + std::string(LineReader::kMaxLineBytes + 1,
-                                             'x'),
-                     4096);
+  TricklingFile file(
+      "short\n" + std::string(LineReader::kMaxLineBytes + 1, 'x'), 4096);
   LineReader reader(file);
   RecordingMessages messages;
   std::string line;

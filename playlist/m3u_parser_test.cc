@@ -37,7 +37,8 @@ TEST(M3uParserTest, ReadsPlaylistsAsPlayersWriteThem) {
       {"blanks and tabs around entries",
        "#EXTINF:1,x\n  sub/a b.mp3 \t\n\tb.mp3",
        {"sub/a b.mp3 |  | x |  | 1 | 2", "b.mp3 |  |  |  | - | 3"}},
-      {"plain, without #EXTM3U", "a.mp3\r\nb.mp3\r\n",
+      {"plain, without #EXTM3U",
+       "a.mp3\r\nb.mp3\r\n",
        {"a.mp3 |  |  |  | - | 1", "b.mp3 |  |  |  | - | 2"}},
       {"mixed: an entry without #EXTINF has no length nor text",
        "#EXTM3U\n#EXTINF:5,T\na.mp3\nb.mp3\n",
@@ -55,15 +56,18 @@ TEST(M3uParserTest, ReadsPlaylistsAsPlayersWriteThem) {
       {"the display text keeps its own commas and later dashes",
        "#EXTINF:7,Artist - Title, Pt. 2 - Live\nx.mp3\n",
        {"x.mp3 | Artist | Title, Pt. 2 - Live |  | 7 | 2"}},
-      {"no comma: neither length nor text", "#EXTINF:253\nx.mp3\n",
+      {"no comma: neither length nor text",
+       "#EXTINF:253\nx.mp3\n",
        {"x.mp3 |  |  |  | - | 2"}},
       {"a lower-case directive, blanks around the number",
-       "#extinf: 12 ,Song\nx.mp3\n", {"x.mp3 |  | Song |  | 12 | 2"}},
+       "#extinf: 12 ,Song\nx.mp3\n",
+       {"x.mp3 |  | Song |  | 12 | 2"}},
       {"the last #EXTINF before an entry holds",
        "#EXTINF:1,First\n#EXTINF:2,Second\nx.mp3\n",
        {"x.mp3 |  | Second |  | 2 | 3"}},
       {"an #EXTINF that ends the playlist has no song",
-       "a.mp3\n#EXTINF:1,x\n", {"a.mp3 |  |  |  | - | 1"}},
+       "a.mp3\n#EXTINF:1,x\n",
+       {"a.mp3 |  |  |  | - | 1"}},
       {"comments anywhere, even indented",
        "# saved by a player\na.mp3\n  # not a song\n#\nb.mp3",
        {"a.mp3 |  |  |  | - | 2", "b.mp3 |  |  |  | - | 5"}},
@@ -71,7 +75,8 @@ TEST(M3uParserTest, ReadsPlaylistsAsPlayersWriteThem) {
        "file:///m/a%20b%23%25%26.mp3\n/m/\xC3\xA9t\xC3\xA9 #1 & 100%.mp3\n",
        {"file:///m/a%20b%23%25%26.mp3 |  |  |  | - | 1",
         "/m/\xC3\xA9t\xC3\xA9 #1 & 100%.mp3 |  |  |  | - | 2"}},
-      {"lone CR line ends", "#EXTINF:3,a - b\rx.mp3\ry.mp3",
+      {"lone CR line ends",
+       "#EXTINF:3,a - b\rx.mp3\ry.mp3",
        {"x.mp3 | a | b |  | 3 | 2", "y.mp3 |  |  |  | - | 3"}},
       {"nothing but directives", "#EXTM3U\n\n#EXTINF:1,a\n", {}},
   };
@@ -127,7 +132,9 @@ TEST(M3uParserTest, KnowsUtf8FromTheNameOrTheByteOrderMark) {
   } cases[] = {
       {"a.mp3\n", false, false},
       {"a.mp3\n", true, true},
-      {"\xEF\xBB\xBF" "a.mp3\n", false, true},
+      {"\xEF\xBB\xBF"
+       "a.mp3\n",
+       false, true},
   };
   for (const Case& c : cases) {
     TricklingFile file(c.playlist);

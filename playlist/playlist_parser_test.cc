@@ -37,10 +37,12 @@ TEST(PlaylistParserTest, MakesTheParserOfTheFormat) {
     std::vector<std::string> songs;
     bool utf8;
   } cases[] = {
-      {PlaylistFormat::kM3u, "/m/x.m3u",
+      {PlaylistFormat::kM3u,
+       "/m/x.m3u",
        {"[playlist] |  |  |  | - | 1", "File1=a.mp3 |  |  |  | - | 2"},
        false},
-      {PlaylistFormat::kM3u, "/m/x.M3U8",
+      {PlaylistFormat::kM3u,
+       "/m/x.M3U8",
        {"[playlist] |  |  |  | - | 1", "File1=a.mp3 |  |  |  | - | 2"},
        true},
       {PlaylistFormat::kPls, "/m/x.pls", {"a.mp3 |  |  |  | - | 2"}, false},

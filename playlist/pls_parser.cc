@@ -30,10 +30,10 @@ enum class Key { kFile, kTitle, kLength, kOther };
 
 // The key's kind and the text after its name ("12" of "File12").
 Key KindOf(std::string_view key, std::string_view* number) {
-  for (auto [name, kind] : {std::pair{std::string_view("file"), Key::kFile},
-                            std::pair{std::string_view("title"), Key::kTitle},
-                            std::pair{std::string_view("length"),
-                                      Key::kLength}}) {
+  for (auto [name, kind] :
+       {std::pair{std::string_view("file"), Key::kFile},
+        std::pair{std::string_view("title"), Key::kTitle},
+        std::pair{std::string_view("length"), Key::kLength}}) {
     if (StartsWithNoCase(key, name)) {
       *number = key.substr(name.size());
       return kind;
@@ -102,8 +102,8 @@ bool PlsParser::ReadLine() {
   if (!reader_.ReadLine(&line_)) {
     if (!header_seen_)
       throw RunTimeError(kErrorInvalidFileFormat, "WriteSummary",
-                         "Invalid file format: the playlist " +
-                             playlist_path_ + " has no [playlist] line");
+                         "Invalid file format: the playlist " + playlist_path_ +
+                             " has no [playlist] line");
     return false;
   }
   WarnWhenCut(reader_, messages_);

@@ -55,7 +55,8 @@ TEST(PlsParserTest, ReadsPlaylistsAsPlayersWriteThem) {
        "\xEF\xBB\xBF; made by hand\n\n[playlist]\n# note\nFile1=a.mp3\n"
        "[other]\nFile2=ignored.mp3\n",
        {"a.mp3 |  |  |  | - | 5"}},
-      {"a value may hold '='", "[playlist]\nFile1=a=b.mp3\nTitle1=x=y\n",
+      {"a value may hold '='",
+       "[playlist]\nFile1=a=b.mp3\nTitle1=x=y\n",
        {"a=b.mp3 |  | x=y |  | - | 2"}},
       {"names that need encoding stay as written",
        "[playlist]\nFile1=file:///m/a%20b.mp3\n"
@@ -79,8 +80,9 @@ TEST(PlsParserTest, MalformedPlaylistsAreNumberedErrorsNamingTheLine) {
     std::string playlist;
     const char* description;
   } cases[] = {
-      {"", "Invalid file format: the playlist /m/rock.pls has no [playlist] "
-           "line"},
+      {"",
+       "Invalid file format: the playlist /m/rock.pls has no [playlist] "
+       "line"},
       {"#EXTM3U\n#EXTINF:1,a\na.mp3\n",
        "Invalid file format: line 3 of the playlist /m/rock.pls comes "
        "before its [playlist] line"},

@@ -32,8 +32,8 @@ bool HasScheme(std::string_view location) {
     return false;
   for (size_t i = 1; i < colon; ++i) {
     char c = location[i];
-    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' &&
-        c != '-' && c != '.')
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
+        c != '.')
       return false;
   }
   return true;
@@ -110,8 +110,7 @@ bool XspfParser::Next(PlaylistSong* song) {
         break;
       case XmlReader::kEnd:
         // XML readers differ on whether text alone is a document.
-        if (!root_seen_)
-          Malformed({"it holds no XML element", line_, 0});
+        if (!root_seen_) Malformed({"it holds no XML element", line_, 0});
         return false;
       case XmlReader::kMalformed:
         Malformed(error);

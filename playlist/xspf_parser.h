@@ -29,8 +29,7 @@ class XspfParser : public PlaylistParser {
   static constexpr size_t kMaxFieldBytes = 64 * 1024;
 
   // `playlist_path` names the playlist in errors.
-  XspfParser(InputFile& file, std::string playlist_path,
-             XmlReaderFactory& xml);
+  XspfParser(InputFile& file, std::string playlist_path, XmlReaderFactory& xml);
   ~XspfParser() override;
 
   // Throws RunTimeError for a document that is not well-formed, that the

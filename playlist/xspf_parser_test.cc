@@ -1,13 +1,12 @@
 #include "playlist/xspf_parser.h"
 
-#include "playlist/xspf_parser_test.h"
-
 #include <string>
 #include <vector>
 
 #include "common/run_time_error.h"
 #include "platform/test_doubles.h"
 #include "playlist/songs_for_test.h"
+#include "playlist/xspf_parser_test.h"
 
 namespace veltrane {
 namespace {
@@ -108,7 +107,8 @@ TEST_P(XspfParserTest, ReadsTracksAsPlayersWriteThem) {
        {"a b.mp3 |  | <Live> & loud |  | - | 2"}},
       {"an empty track list", Playlist(""), {}},
       {"a playlist without a track list",
-       "<playlist xmlns=\"http://xspf.org/ns/0/\"/>", {}},
+       "<playlist xmlns=\"http://xspf.org/ns/0/\"/>",
+       {}},
       {"UTF-16 with a byte order mark",
        Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<playlist "
              "xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>"
@@ -132,9 +132,9 @@ TEST_P(XspfParserTest, KeepsABoundedPrefixOfAHugeField) {
                      "</title></track>\n"),
             64 * 1024);
   ASSERT_EQ(1u, songs.size());
-  EXPECT_EQ("a |  | " + title.substr(0, XspfParser::kMaxFieldBytes) +
-                " |  | - | 5",
-            songs[0]);
+  EXPECT_EQ(
+      "a |  | " + title.substr(0, XspfParser::kMaxFieldBytes) + " |  | - | 5",
+      songs[0]);
 }
 
 // A document the reader refuses or cannot read ends the run with a
@@ -182,8 +182,8 @@ TEST_P(XspfParserTest, BadDocumentsAreNumberedErrorsNamingThePlace) {
       {"a comment of a megabyte, cut short",
        "<playlist>\n<!--" + std::string(1024 * 1024, 'x'), 2, ""},
       {"a document cut short",
-       "<playlist xmlns=\"http://xspf.org/ns/0/\">\n<trackList>\n<track>",
-       3, ""},
+       "<playlist xmlns=\"http://xspf.org/ns/0/\">\n<trackList>\n<track>", 3,
+       ""},
       {"an M3U playlist under an XSPF name", "#EXTM3U\na.mp3\n", 1, ""},
       {"nothing at all", "", 1, ""},
       {"text after the root", Playlist("") + "<playlist/>", 7, ""},
@@ -195,8 +195,7 @@ TEST_P(XspfParserTest, BadDocumentsAreNumberedErrorsNamingThePlace) {
            "-->\n</playlist>",
        2, kTooLarge},
       {"elements nested a million deep",
-       "<playlist>\n" + Repeated("<a>", 1000 * 1000) + "\n</playlist>",
-       2, ""},
+       "<playlist>\n" + Repeated("<a>", 1000 * 1000) + "\n</playlist>", 2, ""},
       {"an attribute of megabytes",
        "<playlist>\n<trackList a=\"" + std::string(3 * 1024 * 1024, 'x') +
            "\"/>\n</playlist>",
@@ -212,8 +211,8 @@ TEST_P(XspfParserTest, BadDocumentsAreNumberedErrorsNamingThePlace) {
     } catch (const RunTimeError& error) {
       EXPECT_EQ(321, error.number());
       const std::string& description = error.description();
-      const std::string where = "Invalid file format: line " +
-                                std::to_string(c.line);
+      const std::string where =
+          "Invalid file format: line " + std::to_string(c.line);
       EXPECT_EQ(0u, description.find(where)) << description;
       EXPECT_NE(std::string::npos,
                 description.find(" of the playlist /m/rock.xspf: "))

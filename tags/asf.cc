@@ -188,8 +188,8 @@ void ReadHeaderExtension(SongWindow& file, const AsfObject& object,
   if (fields.size() < kHeaderExtensionFields) return;
   const uint64_t begin = object.body + kHeaderExtensionFields;
   if (object.end < begin) return;
-  const uint64_t end =
-      begin + std::min<uint64_t>(LittleEndian32(fields, 18), object.end - begin);
+  const uint64_t end = begin + std::min<uint64_t>(LittleEndian32(fields, 18),
+                                                  object.end - begin);
   ForEachObject(file, begin, end, [&](const AsfObject& child) {
     if (child.guid == kMetadata || child.guid == kMetadataLibrary)
       ReadMetadataRecords(file, child, texts);
@@ -209,8 +209,9 @@ std::optional<double> PlaySeconds(SongWindow& file, const AsfObject& object) {
   if (fields.size() < kPreroll + 8) return std::nullopt;
   const uint64_t duration = LittleEndian64(fields, kPlayDuration);
   if (duration == 0) return std::nullopt;
-  const double seconds = static_cast<double>(duration) / 1e7 -
-                         static_cast<double>(LittleEndian64(fields, kPreroll)) / 1e3;
+  const double seconds =
+      static_cast<double>(duration) / 1e7 -
+      static_cast<double>(LittleEndian64(fields, kPreroll)) / 1e3;
   return std::max(seconds, 0.0);
 }
 

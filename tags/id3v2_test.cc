@@ -317,8 +317,8 @@ TEST(Id3v2Test, SurvivesBrokenSizesAndTruncation) {
       {"zero-size frame", Id3v2TagBytes(3, Id3v2Frame(3, "TIT2", "") + artist),
        "", "Artist"},
       {"text frame too large to be a title",
-       Id3v2TagBytes(3, Id3v2TextFrame(3, "TIT2", std::string(1 << 20, 't')) +
-                            artist),
+       Id3v2TagBytes(
+           3, Id3v2TextFrame(3, "TIT2", std::string(1 << 20, 't')) + artist),
        "", "Artist"},
   };
   for (const auto& c : kCases) {

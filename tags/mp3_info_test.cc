@@ -86,7 +86,8 @@ TEST_F(MP3InfoTest, ReadsTheTagOfAFileTheCallerHasOpen) {
   files_.AddFile("/music/a.mp3", std::string(300, '\0') + kFullTag);
   files_.AddFile("/music/short.mp3", kFullTag.substr(1));
   FileError error;
-  std::unique_ptr<InputFile> file = files_.OpenForReading("/music/a.mp3", &error);
+  std::unique_ptr<InputFile> file =
+      files_.OpenForReading("/music/a.mp3", &error);
   ASSERT_TRUE(file);
   info_.ReadTag(*file);
   EXPECT_EQ(info_.SongName(), "Title");

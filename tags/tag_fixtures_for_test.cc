@@ -77,8 +77,8 @@ std::string Id3v2TagBytes(int version, std::string_view body, uint8_t flags,
   tag += static_cast<char>(version);
   tag += '\0';
   tag += static_cast<char>(flags);
-  tag += SyncSafeBytes(
-      static_cast<uint32_t>(size >= 0 ? size : static_cast<int64_t>(body.size())));
+  tag += SyncSafeBytes(static_cast<uint32_t>(
+      size >= 0 ? size : static_cast<int64_t>(body.size())));
   tag += body;
   return tag;
 }
@@ -375,8 +375,9 @@ std::string WavPackHeader(uint64_t samples, uint32_t rate_index,
 }
 
 std::string MusepackSv7Header(uint32_t frames, int rate_index) {
-  return PaddedHeader("MP+\x07" + LittleEndianBytes(frames, 4) +
-                      LittleEndianBytes(static_cast<uint32_t>(rate_index) << 16, 4));
+  return PaddedHeader(
+      "MP+\x07" + LittleEndianBytes(frames, 4) +
+      LittleEndianBytes(static_cast<uint32_t>(rate_index) << 16, 4));
 }
 
 std::string Sv8Number(uint64_t value) {

@@ -43,29 +43,55 @@ class Random {
 // Tag texts are Windows-1252, as ID3v1 tags hold them in practice; a few
 // words carry Latin-1 letters so that the conversion to UTF-8 is exercised.
 constexpr std::array<const char*, 32> kFirstWords = {
-    "Velvet",  "Silent",  "Electric", "Broken",   "Golden", "Crimson",
-    "Hollow",  "Neon",    "Wild",     "Paper",    "Iron",   "Lunar",
-    "Frozen",  "Burning", "Quiet",    "Restless", "Caf\xE9", "Blue",
-    "Stray",   "Mirror",  "Distant",  "Scarlet",  "Gentle", "Northern",
-    "Rusty",   "Sonic",   "Amber",    "Hidden",   "Se\xF1or", "Atomic",
-    "Fading",  "Little"};
-constexpr std::array<const char*, 32> kSecondWords = {
-    "Foxes",   "Harbour", "Engines", "Sparrows", "Tides",   "Machines",
-    "Orchard", "Signals", "Rivers",  "Ghosts",   "Lanterns", "Pilots",
-    "Wolves",  "Comets",  "Gardens", "Strangers", "M\xE4" "dchen", "Echoes",
-    "Saints",  "Drifters", "Owls",   "Cities",   "Kites",   "Monarchs",
-    "Bells",   "Shadows", "Horses",  "Islands",  "\xC9toiles", "Anchors",
-    "Radios",  "Dreamers"};
+    "Velvet", "Silent",  "Electric", "Broken",   "Golden",   "Crimson",
+    "Hollow", "Neon",    "Wild",     "Paper",    "Iron",     "Lunar",
+    "Frozen", "Burning", "Quiet",    "Restless", "Caf\xE9",  "Blue",
+    "Stray",  "Mirror",  "Distant",  "Scarlet",  "Gentle",   "Northern",
+    "Rusty",  "Sonic",   "Amber",    "Hidden",   "Se\xF1or", "Atomic",
+    "Fading", "Little"};
+constexpr std::array<const char*, 32> kSecondWords = {"Foxes",
+                                                      "Harbour",
+                                                      "Engines",
+                                                      "Sparrows",
+                                                      "Tides",
+                                                      "Machines",
+                                                      "Orchard",
+                                                      "Signals",
+                                                      "Rivers",
+                                                      "Ghosts",
+                                                      "Lanterns",
+                                                      "Pilots",
+                                                      "Wolves",
+                                                      "Comets",
+                                                      "Gardens",
+                                                      "Strangers",
+                                                      "M\xE4"
+                                                      "dchen",
+                                                      "Echoes",
+                                                      "Saints",
+                                                      "Drifters",
+                                                      "Owls",
+                                                      "Cities",
+                                                      "Kites",
+                                                      "Monarchs",
+                                                      "Bells",
+                                                      "Shadows",
+                                                      "Horses",
+                                                      "Islands",
+                                                      "\xC9toiles",
+                                                      "Anchors",
+                                                      "Radios",
+                                                      "Dreamers"};
 constexpr std::array<const char*, 24> kAlbumWords = {
-    "Nights",  "Summer",   "Stories", "Letters", "Weather", "Distance",
-    "Morning", "Fire",     "Glass",   "Roads",   "Winter",  "Avenues",
-    "Harvest", "Voltage",  "Ashes",   "Colours", "Years",   "Static",
-    "Oceans",  "Thunder",  "Rain",    "Maps",    "Gravity", "Silver"};
+    "Nights",  "Summer",  "Stories", "Letters", "Weather", "Distance",
+    "Morning", "Fire",    "Glass",   "Roads",   "Winter",  "Avenues",
+    "Harvest", "Voltage", "Ashes",   "Colours", "Years",   "Static",
+    "Oceans",  "Thunder", "Rain",    "Maps",    "Gravity", "Silver"};
 constexpr std::array<const char*, 28> kTitleNouns = {
-    "Heart",  "Road",    "Light",   "Song",   "Dance",  "Rain",   "Fire",
-    "Dream",  "Train",   "Sky",     "River",  "Window", "Garden", "Storm",
-    "Night",  "Mirror",  "Engine",  "Letter", "Island", "Crown",  "Shadow",
-    "Wheel",  "Paradise", "Machine", "Canyon", "Signal", "Ocean",  "Stone"};
+    "Heart", "Road",     "Light",   "Song",   "Dance",  "Rain",   "Fire",
+    "Dream", "Train",    "Sky",     "River",  "Window", "Garden", "Storm",
+    "Night", "Mirror",   "Engine",  "Letter", "Island", "Crown",  "Shadow",
+    "Wheel", "Paradise", "Machine", "Canyon", "Signal", "Ocean",  "Stone"};
 
 // Generated names hold only Windows-1252 letters of the Latin-1 range,
 // which map to the same code points: Latin1ToUtf8 converts them.
@@ -88,9 +114,8 @@ std::string TwoDigits(int number) {
 std::string ArtistName(int index, uint64_t seed) {
   const int combinations = kFirstWords.size() * kSecondWords.size();
   int rotated = static_cast<int>((index + seed) % combinations);
-  std::string name =
-      std::string(kFirstWords[rotated % kFirstWords.size()]) + " " +
-      kSecondWords[rotated / kFirstWords.size()];
+  std::string name = std::string(kFirstWords[rotated % kFirstWords.size()]) +
+                     " " + kSecondWords[rotated / kFirstWords.size()];
   if (index >= combinations)
     name += " " + std::to_string(index / combinations + 1);
   return name;
@@ -161,8 +186,8 @@ void PlanLibrary(const LibraryOptions& options, const EntrySink& sink) {
       }
       album = std::string(random.Pick(kFirstWords)) + " " +
               random.Pick(kAlbumWords);
-      if (std::find(albums_of_artist.begin(), albums_of_artist.end(),
-                    album) != albums_of_artist.end())
+      if (std::find(albums_of_artist.begin(), albums_of_artist.end(), album) !=
+          albums_of_artist.end())
         album += " " + std::to_string(albums_of_artist.size() + 1);
       albums_of_artist.push_back(album);
       --albums_left;
@@ -172,16 +197,16 @@ void PlanLibrary(const LibraryOptions& options, const EntrySink& sink) {
     --tracks_left;
     ++track;
 
-    std::string title = std::string(random.Pick(kFirstWords)) + " " +
-                        random.Pick(kTitleNouns);
+    std::string title =
+        std::string(random.Pick(kFirstWords)) + " " + random.Pick(kTitleNouns);
     std::string year = std::to_string(random.Between(1960, 2024));
     uint8_t genre = static_cast<uint8_t>(random.Between(0, 147));
     LibraryEntry entry;
     entry.size = static_cast<uint32_t>(random.Between(smallest, largest));
     entry.seconds = std::to_string(random.Between(90, 420));
-    std::string id3v1 = MakeId3v1Tag(
-        title, artist, album, year,
-        CommentWithTrack("Veltrane test library", track), genre);
+    std::string id3v1 =
+        MakeId3v1Tag(title, artist, album, year,
+                     CommentWithTrack("Veltrane test library", track), genre);
     std::string_view extension = ".mp3";
     int pick = options.formats == LibraryFormats::kMixed
                    ? static_cast<int>(variety.Between(0, 99))
@@ -255,8 +280,8 @@ void PlanDemoLibrary(const EntrySink& sink) {
       {"Caf\u00E9 Tacvba/Re", "07 El Baile y el Sal\u00F3n.mp3",
        "Caf\xE9 Tacvba", "El Baile y el Sal\xF3n", "Re", "1994", 86, "290",
        false},
-      {"Various/100% Hits #1", "01 Rock & Roll.mp3", "Various",
-       "Rock & Roll", "100% Hits #1", "1971", 78, "215", false},
+      {"Various/100% Hits #1", "01 Rock & Roll.mp3", "Various", "Rock & Roll",
+       "100% Hits #1", "1971", 78, "215", false},
   };
   for (const DemoSong& song : kSongs) {
     LibraryEntry entry;
@@ -291,38 +316,91 @@ void PlanDemoLibrary(const EntrySink& sink) {
   const RichDemoSong kRichSongs[] = {
       {"\u5742\u672C\u9F8D\u4E00/\u6226\u5834\u306E\u30E1\u30EA\u30FC"
        "\u30AF\u30EA\u30B9\u30DE\u30B9/01 Merry Christmas Mr. Lawrence.mp3",
-       SongFormat::kMp3, {"\u5742\u672C\u9F8D\u4E00"},
+       SongFormat::kMp3,
+       {"\u5742\u672C\u9F8D\u4E00"},
        "\u6226\u5834\u306E\u30E1\u30EA\u30FC\u30AF\u30EA\u30B9\u30DE"
        "\u30B9",
-       "Merry Christmas Mr. Lawrence (Original Soundtrack)", "1983",
-       "Soundtrack", 281, 4, 0, true},
-      {"Daft Punk/Random Access Memories/08 Get Lucky.mp3", SongFormat::kMp3,
-       {"Daft Punk", "Pharrell Williams", "Nile Rodgers"}, "Get Lucky",
-       "Random Access Memories", "2013", "Disco", 369, 4, 24 * 1024, false},
+       "Merry Christmas Mr. Lawrence (Original Soundtrack)",
+       "1983",
+       "Soundtrack",
+       281,
+       4,
+       0,
+       true},
+      {"Daft Punk/Random Access Memories/08 Get Lucky.mp3",
+       SongFormat::kMp3,
+       {"Daft Punk", "Pharrell Williams", "Nile Rodgers"},
+       "Get Lucky",
+       "Random Access Memories",
+       "2013",
+       "Disco",
+       369,
+       4,
+       24 * 1024,
+       false},
       {"\u00C9dith Piaf/Olympia 1961/01 Non, je ne regrette rien.mp3",
-       SongFormat::kMp3, {"\u00C9dith Piaf"}, "Non, je ne regrette rien",
-       "Olympia 1961", "1961", "Chanson", 142, 3, 0, true},
-      {"Sufjan Stevens/Illinois/03 The Black Hawk War.mp3", SongFormat::kMp3,
+       SongFormat::kMp3,
+       {"\u00C9dith Piaf"},
+       "Non, je ne regrette rien",
+       "Olympia 1961",
+       "1961",
+       "Chanson",
+       142,
+       3,
+       0,
+       true},
+      {"Sufjan Stevens/Illinois/03 The Black Hawk War.mp3",
+       SongFormat::kMp3,
        {"Sufjan Stevens"},
        "The Black Hawk War, or, How to Demolish an Entire Civilization and "
        "Still Feel Good About Yourself in the Morning, or, We Apologize for "
        "the Inconvenience but You're Going to Have to Leave Now, or, \"I "
        "Have Fought the Big Knives and Will Continue to Fight Them Until They "
        "Are Off Our Lands!\"",
-       "Illinois", "2005", "Folk", 134, 3, 0, true},
-      {"Kero Kero Bonito/Bonito Generation/04 Flamingo.mp3", SongFormat::kMp3,
-       {"Kero Kero Bonito"}, "Flamingo \U0001F9A9", "Bonito Generation",
-       "2016", "Pop", 157, 4, 0, false},
+       "Illinois",
+       "2005",
+       "Folk",
+       134,
+       3,
+       0,
+       true},
+      {"Kero Kero Bonito/Bonito Generation/04 Flamingo.mp3",
+       SongFormat::kMp3,
+       {"Kero Kero Bonito"},
+       "Flamingo \U0001F9A9",
+       "Bonito Generation",
+       "2016",
+       "Pop",
+       157,
+       4,
+       0,
+       false},
       {"Yann Tiersen/Am\u00E9lie/02 Comptine d'un autre \u00E9t\u00E9.flac",
-       SongFormat::kFlac, {"Yann Tiersen"},
+       SongFormat::kFlac,
+       {"Yann Tiersen"},
        "Comptine d'un autre \u00E9t\u00E9, l'apr\u00E8s-midi",
-       "Le Fabuleux Destin d'Am\u00E9lie Poulain", "2001", "Soundtrack", 140,
-       0, 16 * 1024, false},
-      {"Sigur R\u00F3s/Takk/02 Hopp\u00EDpolla.ogg", SongFormat::kOggVorbis,
-       {"Sigur R\u00F3s"}, "Hopp\u00EDpolla", "Takk\u2026", "2005",
-       "Post-Rock", 268, 0, 0, true},
-      {"Fiona Apple/When the Pawn/01 On the Bound.m4a", SongFormat::kM4a,
-       {"Fiona Apple"}, "On the Bound",
+       "Le Fabuleux Destin d'Am\u00E9lie Poulain",
+       "2001",
+       "Soundtrack",
+       140,
+       0,
+       16 * 1024,
+       false},
+      {"Sigur R\u00F3s/Takk/02 Hopp\u00EDpolla.ogg",
+       SongFormat::kOggVorbis,
+       {"Sigur R\u00F3s"},
+       "Hopp\u00EDpolla",
+       "Takk\u2026",
+       "2005",
+       "Post-Rock",
+       268,
+       0,
+       0,
+       true},
+      {"Fiona Apple/When the Pawn/01 On the Bound.m4a",
+       SongFormat::kM4a,
+       {"Fiona Apple"},
+       "On the Bound",
        "When the Pawn Hits the Conflicts He Thinks Like a King What He Knows "
        "Throws the Blows When He Goes to the Fight and He'll Win the Whole "
        "Thing 'fore He Enters the Ring There's No Body to Batter When Your "
@@ -330,10 +408,23 @@ void PlanDemoLibrary(const EntrySink& sink) {
        "Remember That Depth Is the Greatest of Heights and If You Know Where "
        "You Stand, Then You Know Where to Land and If You Fall It Won't "
        "Matter, Cuz You'll Know That You're Right",
-       "1999", "Alternative", 323, 0, 0, true},
+       "1999",
+       "Alternative",
+       323,
+       0,
+       0,
+       true},
       {"\u5B87\u591A\u7530\u30D2\u30AB\u30EB/First Love/04 First Love.m4a",
-       SongFormat::kM4a, {"\u5B87\u591A\u7530\u30D2\u30AB\u30EB"},
-       "First Love", "First Love", "1999", "J-Pop", 259, 0, 32 * 1024, true},
+       SongFormat::kM4a,
+       {"\u5B87\u591A\u7530\u30D2\u30AB\u30EB"},
+       "First Love",
+       "First Love",
+       "1999",
+       "J-Pop",
+       259,
+       0,
+       32 * 1024,
+       true},
   };
   bool moov_first = false;
   for (const RichDemoSong& song : kRichSongs) {
@@ -352,7 +443,7 @@ void PlanDemoLibrary(const EntrySink& sink) {
     spec.moov_first = moov_first;
     if (song.format == SongFormat::kM4a) moov_first = !moov_first;
     // Sizes near those of real files of the length; sparse, as above.
-    const int bytes_per_second = song.format == SongFormat::kFlac ? 88200
+    const int bytes_per_second = song.format == SongFormat::kFlac  ? 88200
                                  : song.format == SongFormat::kM4a ? 32000
                                                                    : 16000;
     LibraryEntry entry;

@@ -135,7 +135,6 @@ TEST(LibraryGeneratorTest, DemoCoversTheAwkwardCases) {
   EXPECT_GE(windows_1252, 2);
 }
 
-
 // The format a file's first bytes tell, by its extension.
 std::string FormatOf(const LibraryEntry& e) {
   std::string_view head = e.head;
@@ -204,8 +203,8 @@ TEST(LibraryGeneratorTest, DemoHoldsRichSongsWithLengthsOnlyInTheFiles) {
     cjk += bytes.find("\u5742\u672C") != std::string::npos ||
            bytes.find("\u5B87\u591A") != std::string::npos;
   }
-  EXPECT_EQ(formats, std::set<std::string>({"id3v1 mp3", "id3v2 mp3", "flac",
-                                            "ogg", "m4a"}));
+  EXPECT_EQ(formats, std::set<std::string>(
+                         {"id3v1 mp3", "id3v2 mp3", "flac", "ogg", "m4a"}));
   EXPECT_GE(plain, 2);
   EXPECT_GE(unknown_length, 4);
   EXPECT_EQ(long_texts, 2);

@@ -53,7 +53,8 @@ class LibraryWriter {
     std::error_code error;
     fs::create_directories(root_, error);
     playlist_.open(root_ / "playlist.m3u", std::ios::binary | std::ios::trunc);
-    if (!playlist_) return Fail("cannot write " + (root_ / "playlist.m3u").string());
+    if (!playlist_)
+      return Fail("cannot write " + (root_ / "playlist.m3u").string());
     playlist_ << veltrane::kPlaylistHeader;
     return true;
   }

@@ -49,7 +49,7 @@ std::string Utf16LittleEndianWithBom(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     unsigned char lead = static_cast<unsigned char>(utf8[i]);
     int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead
+    char32_t c = length == 1   ? lead
                  : length == 2 ? lead & 0x1F
                  : length == 3 ? lead & 0x0F
                                : lead & 0x07;
@@ -240,17 +240,15 @@ SongFileParts FlacFile(const SongSpec& spec, uint64_t size) {
     std::string picture = BigEndian(3, 4) + BigEndian(10, 4) + "image/jpeg" +
                           BigEndian(0, 4) + BigEndian(300, 4) +
                           BigEndian(300, 4) + BigEndian(24, 4) +
-                          BigEndian(0, 4) +
-                          BigEndian(spec.picture_bytes, 4) +
+                          BigEndian(0, 4) + BigEndian(spec.picture_bytes, 4) +
                           PictureBytes(spec.picture_bytes);
     picture_block = FlacBlock(6, false, picture);
   }
-  std::string comment =
-      FlacBlock(4, false, VorbisComment("reference libFLAC 1.4.2 20221022",
-                                        spec));
+  std::string comment = FlacBlock(
+      4, false, VorbisComment("reference libFLAC 1.4.2 20221022", spec));
   std::string head = "fLaC" + FlacBlock(0, false, stream_info);
-  head += spec.picture_first ? picture_block + comment
-                             : comment + picture_block;
+  head +=
+      spec.picture_first ? picture_block + comment : comment + picture_block;
   head += FlacBlock(1, true, std::string(spec.padding, '\0'));
   // The first frame's header: fixed block size of 4096 samples at 44.1 kHz,
   // two independent channels of 16 bits, frame 0, and its CRC-8.
@@ -382,8 +380,8 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
       static_cast<uint32_t>(spec.seconds) * kMovieTimeScale;
   std::string mvhd = BigEndian(0, 8) + BigEndian(kMovieTimeScale, 4) +
                      BigEndian(duration, 4) + BigEndian(0x00010000, 4) +
-                     BigEndian(0x0100, 2) + Zeros(10) + Matrix() +
-                     Zeros(24) + BigEndian(2, 4);
+                     BigEndian(0x0100, 2) + Zeros(10) + Matrix() + Zeros(24) +
+                     BigEndian(2, 4);
   std::string tkhd = BigEndian(0, 8) + BigEndian(1, 4) + BigEndian(0, 4) +
                      BigEndian(duration, 4) + BigEndian(0, 8) +
                      BigEndian(0, 4) + BigEndian(0x0100, 2) + BigEndian(0, 2) +
@@ -391,8 +389,8 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
   std::string mdhd = BigEndian(0, 8) + BigEndian(kSampleRate, 4) +
                      BigEndian(samples, 4) + BigEndian(0x55C4, 2) +  // "und"
                      BigEndian(0, 2);
-  std::string hdlr = BigEndian(0, 4) + "soun" + Zeros(12) +
-                     std::string("SoundHandler\0", 13);
+  std::string hdlr =
+      BigEndian(0, 4) + "soun" + Zeros(12) + std::string("SoundHandler\0", 13);
   // AAC LC, 44.1 kHz, stereo, in an MPEG-4 elementary stream descriptor.
   std::string decoder_config = std::string("\x40\x15", 2) + BigEndian(0, 3) +
                                BigEndian(128000, 4) + BigEndian(128000, 4) +
@@ -401,8 +399,7 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
                    std::string(1, static_cast<char>(decoder_config.size())) +
                    decoder_config + std::string("\x06\x01\x02", 3);
   std::string esds = FullAtom(
-      "esds", 0,
-      "\x03" + std::string(1, static_cast<char>(es.size())) + es);
+      "esds", 0, "\x03" + std::string(1, static_cast<char>(es.size())) + es);
   std::string mp4a =
       Atom("mp4a", BigEndian(0, 6) + BigEndian(1, 2) + BigEndian(0, 8) +
                        BigEndian(2, 2) + BigEndian(16, 2) + BigEndian(0, 4) +
@@ -410,19 +407,21 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
   std::string stbl = Atom(
       "stbl",
       FullAtom("stsd", 0, BigEndian(1, 4) + mp4a) +
-          FullAtom("stts", 0, BigEndian(1, 4) + BigEndian(frames, 4) +
-                                  BigEndian(1024, 4)) +
-          FullAtom("stsc", 0, BigEndian(1, 4) + BigEndian(1, 4) +
-                                  BigEndian(frames, 4) + BigEndian(1, 4)) +
+          FullAtom(
+              "stts", 0,
+              BigEndian(1, 4) + BigEndian(frames, 4) + BigEndian(1024, 4)) +
+          FullAtom("stsc", 0,
+                   BigEndian(1, 4) + BigEndian(1, 4) + BigEndian(frames, 4) +
+                       BigEndian(1, 4)) +
           FullAtom("stsz", 0,
                    BigEndian(frame_bytes, 4) + BigEndian(frames, 4)) +
           FullAtom("stco", 0, BigEndian(1, 4) + BigEndian(media_offset, 4)));
-  std::string minf =
-      Atom("minf", FullAtom("smhd", 0, BigEndian(0, 4)) +
-                       Atom("dinf", FullAtom("dref", 0,
-                                             BigEndian(1, 4) +
-                                                 FullAtom("url ", 1, ""))) +
-                       stbl);
+  std::string minf = Atom(
+      "minf",
+      FullAtom("smhd", 0, BigEndian(0, 4)) +
+          Atom("dinf",
+               FullAtom("dref", 0, BigEndian(1, 4) + FullAtom("url ", 1, ""))) +
+          stbl);
   std::string trak =
       Atom("trak", FullAtom("tkhd", 7, tkhd) +
                        Atom("mdia", FullAtom("mdhd", 0, mdhd) +
@@ -433,9 +432,18 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
     picture = IlstItem("covr", 13, {PictureBytes(spec.picture_bytes)});
   std::string texts =
       IlstItem("\xA9nam", 1, {spec.title}) +
-      IlstItem("\xA9" "ART", 1, spec.artists) +
-      IlstItem("\xA9" "alb", 1, {spec.album}) +
-      IlstItem("\xA9" "day", 1, {spec.year}) +
+      IlstItem(
+          "\xA9"
+          "ART",
+          1, spec.artists) +
+      IlstItem(
+          "\xA9"
+          "alb",
+          1, {spec.album}) +
+      IlstItem(
+          "\xA9"
+          "day",
+          1, {spec.year}) +
       IlstItem("\xA9gen", 1, {spec.genre}) +
       IlstItem("trkn", 0,
                {BigEndian(0, 2) + BigEndian(spec.track, 2) +
@@ -444,10 +452,10 @@ std::string MoovAtom(const SongSpec& spec, uint64_t samples, uint32_t frames,
       Atom("ilst", spec.picture_first ? picture + texts : texts + picture);
   std::string meta_hdlr = FullAtom(
       "hdlr", 0, BigEndian(0, 4) + "mdirappl" + BigEndian(0, 8) + '\0');
-  std::string udta = Atom(
-      "udta", FullAtom("meta", 0,
-                       meta_hdlr + ilst +
-                           Atom("free", std::string(spec.padding, '\0'))));
+  std::string udta =
+      Atom("udta", FullAtom("meta", 0,
+                            meta_hdlr + ilst +
+                                Atom("free", std::string(spec.padding, '\0'))));
   return Atom("moov", FullAtom("mvhd", 0, mvhd) + trak + udta);
 }
 
@@ -461,8 +469,8 @@ SongFileParts M4aFile(const SongSpec& spec, uint64_t size) {
   const size_t moov_size = MoovAtom(spec, samples, frames, 0, 0).size();
   constexpr size_t kMdatHeader = 8;
   SongFileParts parts;
-  parts.size = std::max<uint64_t>(
-      size, ftyp.size() + moov_size + kMdatHeader + 64);
+  parts.size =
+      std::max<uint64_t>(size, ftyp.size() + moov_size + kMdatHeader + 64);
   const uint64_t media_bytes =
       parts.size - ftyp.size() - moov_size - kMdatHeader;
   const uint32_t frame_bytes =

@@ -97,12 +97,17 @@ TEST(SongFileWriterTest, Mp3HasId3v2ThenXingThenFramesThenId3v1) {
     EXPECT_EQ(payloads.count(c.version == 4 ? "TDRC" : "TYER"), 1u);
     if (c.version == 4) {
       EXPECT_EQ(payloads["TPE1"],
-                std::string("\x03" "Bj\u00F6rk\0\u5742\u672C\u9F8D\u4E00",
+                std::string("\x03"
+                            "Bj\u00F6rk\0\u5742\u672C\u9F8D\u4E00",
                             1 + 6 + 1 + 12));
-      EXPECT_EQ(payloads["TIT2"], "\x03" "Flamingo \U0001F9A9");
+      EXPECT_EQ(payloads["TIT2"],
+                "\x03"
+                "Flamingo \U0001F9A9");
     } else {
       // UTF-16 with a byte order mark; the flamingo as a surrogate pair.
-      EXPECT_EQ(payloads["TIT2"].substr(0, 5), "\x01\xFF\xFE" "F\0"s);
+      EXPECT_EQ(payloads["TIT2"].substr(0, 5),
+                "\x01\xFF\xFE"
+                "F\0"s);
       EXPECT_EQ(payloads["TIT2"].substr(payloads["TIT2"].size() - 4),
                 "\x3E\xD8\xA9\xDD");
       EXPECT_EQ(payloads["TPE1"].size(), 3u + 2 * (5 + 1 + 4));  // "/" joins
@@ -190,7 +195,8 @@ TEST(SongFileWriterTest, OggPagesCarryTheirChecksumsAndTheLastGranule) {
       size_t segments = static_cast<unsigned char>(bytes[at + 26]);
       size_t body = at + 27 + segments;
       Page page{static_cast<uint8_t>(bytes[at + 5]),
-                LittleEndianAt(bytes, at + 6, 8), {""}};
+                LittleEndianAt(bytes, at + 6, 8),
+                {""}};
       for (size_t s = 0; s < segments; ++s) {
         size_t lace = static_cast<unsigned char>(bytes[at + 27 + s]);
         page.packets.back() += bytes.substr(body, lace);
@@ -267,7 +273,9 @@ TEST(SongFileWriterTest, M4aAtomsTileTheFileAndHoldTheTags) {
     EXPECT_EQ(BigEndianAt(title, 8, 4), 1u);  // UTF-8
     EXPECT_EQ(title.substr(16), "Flamingo \U0001F9A9");
     // One data atom per artist.
-    std::string_view artists = ilst["\xA9" "ART"];
+    std::string_view artists = ilst
+        ["\xA9"
+         "ART"];
     EXPECT_EQ(BigEndianAt(artists, 0, 4), 16u + 6);
     EXPECT_EQ(artists.substr(16 + 6 + 16), "\u5742\u672C\u9F8D\u4E00");
     EXPECT_EQ(ilst["covr"].size(), 16u + 2000);

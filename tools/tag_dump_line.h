@@ -41,9 +41,9 @@ inline std::string TagDumpLine(std::string_view file, std::string_view artist,
     std::snprintf(number, sizeof number, "%.3f", *seconds);
     length = number;
   }
-  return "{\"file\":" + JsonString(file) + ",\"artist\":" +
-         JsonString(artist) + ",\"title\":" + JsonString(title) +
-         ",\"album\":" + JsonString(album) + ",\"seconds\":" + length + "}\n";
+  return "{\"file\":" + JsonString(file) + ",\"artist\":" + JsonString(artist) +
+         ",\"title\":" + JsonString(title) + ",\"album\":" + JsonString(album) +
+         ",\"seconds\":" + length + "}\n";
 }
 
 }  // namespace veltrane

@@ -14,7 +14,9 @@ bool IsSet(const char* name) {
 
 }  // namespace
 
-bool SessionHasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+bool SessionHasDisplay() {
+  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
 
 std::unique_ptr<DesktopSession> LoadDesktopModule(
     int& argc, char** argv, const std::string& executable_folder,

@@ -39,9 +39,7 @@ struct alignas(std::max_align_t) BlockHeader {
 
 void* Allocate(size_t size) {
   MemoryBudget* budget = current_budget;
-  if (budget == nullptr ||
-      size > kMaxMemory - budget->used)
-    return nullptr;
+  if (budget == nullptr || size > kMaxMemory - budget->used) return nullptr;
   auto* header =
       static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
   if (header == nullptr) return nullptr;
@@ -63,8 +61,7 @@ void* Reallocate(void* block, size_t size) {
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
   MemoryBudget* budget = header->budget;
   size_t old_size = header->size;
-  if (size > old_size &&
-      size - old_size > kMaxMemory - budget->used)
+  if (size > old_size && size - old_size > kMaxMemory - budget->used)
     return nullptr;
   auto* moved = static_cast<BlockHeader*>(
       std::realloc(header, sizeof(BlockHeader) + size));

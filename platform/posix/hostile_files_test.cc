@@ -13,10 +13,10 @@
 
 #include "app/page_rows_for_test.h"
 #include "app/summary_report.h"
-#include "platform/test_doubles.h"
 #include "gtest/gtest.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/temporary_folder_for_test.h"
+#include "platform/test_doubles.h"
 #include "tags/id3v1_writer.h"
 #include "tags/mp3_info.h"
 
@@ -32,9 +32,7 @@ class HostileFilesTest : public testing::Test {
     // this ends them instead.
     alarm(60);
   }
-  void TearDown() override {
-    alarm(0);
-  }
+  void TearDown() override { alarm(0); }
 
   void Write(const std::string& name, const std::string& contents) {
     std::ofstream(folder_ + name, std::ios::binary) << contents;
@@ -43,8 +41,8 @@ class HostileFilesTest : public testing::Test {
   // The page's song rows for `playlist` saved as list.m3u.
   std::vector<std::string> Rows(const std::string& playlist) {
     Write("list.m3u", playlist);
-    report_.WriteSummary({folder_ + "list.m3u", "list.m3u", folder_,
-                          folder_ + "list.htm"});
+    report_.WriteSummary(
+        {folder_ + "list.m3u", "list.m3u", folder_, folder_ + "list.htm"});
     std::ifstream in(folder_ + "list.htm", std::ios::binary);
     std::string page((std::istreambuf_iterator<char>(in)),
                      std::istreambuf_iterator<char>());
@@ -60,8 +58,7 @@ class HostileFilesTest : public testing::Test {
   FixedTextConventions text_;
   RecordingProgress progress_;
   RecordingMessages messages_;
-  SummaryReport report_{files_, xml_, text_, kPosixPaths, progress_,
-                        messages_};
+  SummaryReport report_{files_, xml_, text_, kPosixPaths, progress_, messages_};
   MP3Info tags_{files_};
 };
 
@@ -107,8 +104,8 @@ TEST_F(HostileFilesTest, FifosDevicesAndFoldersAreMissingAndNeverBlock) {
 }
 
 TEST_F(HostileFilesTest, NamesTheSystemCannotHoldAreMissing) {
-  Write("real.mp3", std::string(1024, '\0') +
-                        MakeId3v1Tag("Real", "Song", "", "", "", 0));
+  Write("real.mp3",
+        std::string(1024, '\0') + MakeId3v1Tag("Real", "Song", "", "", "", 0));
   const std::vector<std::string> entries = {
       std::string(5000, 'n') + ".mp3",      // longer than a path may be
       std::string(300, 'n') + "/real.mp3",  // a name over 255 bytes

@@ -86,9 +86,10 @@ bool CopyOver(int from, uint64_t size, const std::string& path) {
   }
   std::vector<char> buffer(1 << 16);
   for (uint64_t offset = 0; done && offset < size;) {
-    size_t want = static_cast<size_t>(
-        std::min<uint64_t>(buffer.size(), size - offset));
-    ssize_t count = pread(from, buffer.data(), want, static_cast<off_t>(offset));
+    size_t want =
+        static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - offset));
+    ssize_t count =
+        pread(from, buffer.data(), want, static_cast<off_t>(offset));
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       if (count == 0) errno = EIO;
@@ -96,9 +97,9 @@ bool CopyOver(int from, uint64_t size, const std::string& path) {
       break;
     }
     for (ssize_t put = 0; put < count;) {
-      ssize_t written = pwrite(to, buffer.data() + put,
-                               static_cast<size_t>(count - put),
-                               static_cast<off_t>(offset + put));
+      ssize_t written =
+          pwrite(to, buffer.data() + put, static_cast<size_t>(count - put),
+                 static_cast<off_t>(offset + put));
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) {
         if (written == 0) errno = ENOSPC;
@@ -249,9 +250,8 @@ bool FollowLinks(const std::string& path, std::string* final_path) {
       text.resize(2 * text.size());  // the link changed meanwhile
     }
     std::string target(text.begin(), text.end());
-    current = !target.empty() && target[0] == '/'
-                  ? target
-                  : FolderOf(current) + target;
+    current = !target.empty() && target[0] == '/' ? target
+                                                  : FolderOf(current) + target;
   }
   errno = ELOOP;
   return false;
@@ -335,8 +335,7 @@ int OpenRegularFileOnce(const std::string& path, uint64_t* size,
 
 }  // namespace
 
-int OpenRegularFile(const std::string& path, uint64_t* size,
-                    FileError* error) {
+int OpenRegularFile(const std::string& path, uint64_t* size, FileError* error) {
   // The system would read such a name only up to its NUL byte, which names
   // another file.
   if (path.find('\0') != std::string::npos) {
@@ -419,10 +418,9 @@ ReadAheadEngine ChooseReadAheadEngine(std::string* description) {
     *description = threads + " (io_uring: " + strerror(error_number) + ")";
     return ReadAheadEngine::kThreads;
   }
-  *description = "io_uring reads ahead, " +
-                 std::to_string(ReadAhead::kMaxExpected) +
-                 " songs in flight on " + std::to_string(kRingThreads) +
-                 " rings";
+  *description =
+      "io_uring reads ahead, " + std::to_string(ReadAhead::kMaxExpected) +
+      " songs in flight on " + std::to_string(kRingThreads) + " rings";
   return ReadAheadEngine::kUring;
 }
 
@@ -437,7 +435,7 @@ PosixFileSystem::PosixFileSystem() {
 PosixFileSystem::~PosixFileSystem() = default;
 
 std::unique_ptr<ReadAhead> PosixFileSystem::StartReadAhead(size_t head_size,
-                                                          size_t tail_size) {
+                                                           size_t tail_size) {
   const bool debug = getenv("VELTRANE_DEBUG") != nullptr;
   std::vector<SpareThread*> helpers;
   for (const std::unique_ptr<SpareThread>& thread : read_ahead_threads_)
@@ -511,8 +509,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::CreateReplacement(
     }
     fchmod(fd, old.st_mode & 07777);
   }
-  return std::make_unique<PosixOutputFile>(fd, path, temporary_path,
-                                           placement);
+  return std::make_unique<PosixOutputFile>(fd, path, temporary_path, placement);
 }
 
 bool PosixFileSystem::IsSameFile(const std::string& a, const std::string& b) {

@@ -179,8 +179,7 @@ TEST_F(PosixFileSystemTest, ALinkedPageIsWrittenThroughToTheFileItNames) {
       {"site/pages/rock.htm", false},  // a dangling link makes its file
       {"chain.htm", true},             // a link to a link
   };
-  ASSERT_EQ(symlink("site/pages/rock.htm", (folder_ / "chain.htm").c_str()),
-            0);
+  ASSERT_EQ(symlink("site/pages/rock.htm", (folder_ / "chain.htm").c_str()), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link_text);
     const std::string link = folder_ / "rock.htm";
@@ -190,8 +189,7 @@ TEST_F(PosixFileSystemTest, ALinkedPageIsWrittenThroughToTheFileItNames) {
     ASSERT_TRUE(WritePage(link, "new page", &error)) << error.description;
     EXPECT_TRUE(S_ISLNK(Stat(link).st_mode)) << "the link stays a link";
     EXPECT_EQ(ReadWholeFile(real), "new page");
-    EXPECT_EQ(Names(folder_ / "site/pages"),
-              std::set<std::string>{"rock.htm"});
+    EXPECT_EQ(Names(folder_ / "site/pages"), std::set<std::string>{"rock.htm"});
     EXPECT_EQ(Names(folder_.path()),
               (std::set<std::string>{"chain.htm", "rock.htm", "site"}));
     ASSERT_EQ(unlink(link.c_str()), 0);

@@ -20,9 +20,7 @@ class PosixReadAhead::HeldFile : public PosixInputFile {
     slot_.state.store(kHeld, std::memory_order_relaxed);
   }
   // The slot may be filled again: its bytes are no longer read.
-  ~HeldFile() override {
-    slot_.state.store(kEmpty, std::memory_order_release);
-  }
+  ~HeldFile() override { slot_.state.store(kEmpty, std::memory_order_release); }
 
  private:
   Slot& slot_;

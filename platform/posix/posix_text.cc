@@ -35,7 +35,8 @@ std::string Codeset(locale_t locale, int category) {
 
 }  // namespace
 
-std::string LocaleTextToUtf8(std::string_view text, const std::string& codeset) {
+std::string LocaleTextToUtf8(std::string_view text,
+                             const std::string& codeset) {
   if (IsAscii(text) || codeset.empty() || codeset == "UTF-8")
     return Utf8OrWindows1252ToUtf8(text);
   iconv_t converter = iconv_open("UTF-8", codeset.c_str());
@@ -62,9 +63,9 @@ PosixTextConventions::PosixTextConventions()
   locale_t numeric_locale = UserLocale(LC_NUMERIC_MASK);
   const char* separator =
       numeric_locale ? nl_langinfo_l(THOUSEP, numeric_locale) : "";
-  thousands_separator_ = LocaleTextToUtf8(
-      separator && *separator ? separator : ",",
-      Codeset(numeric_locale, LC_NUMERIC));
+  thousands_separator_ =
+      LocaleTextToUtf8(separator && *separator ? separator : ",",
+                       Codeset(numeric_locale, LC_NUMERIC));
   if (numeric_locale) freelocale(numeric_locale);
 }
 
@@ -103,9 +104,9 @@ std::string PosixTextConventions::TimeStamp() const {
   struct tm local;
   localtime_r(&now, &local);
   char text[128];
-  size_t length =
-      time_locale_ ? strftime_l(text, sizeof text, "%x %X", &local, time_locale_)
-                   : strftime(text, sizeof text, "%x %X", &local);
+  size_t length = time_locale_ ? strftime_l(text, sizeof text, "%x %X", &local,
+                                            time_locale_)
+                               : strftime(text, sizeof text, "%x %X", &local);
   return LocaleTextToUtf8(std::string_view(text, length), time_codeset_);
 }
 

@@ -12,9 +12,9 @@ namespace veltrane {
 
 // Linux: file names are bytes, text is UTF-8 where it is valid and
 // Windows-1252 elsewhere; numbers and dates follow the user's locale
-// (LC_NUMERIC, LC_TIME) and are converted from its encoding. The locale is read into objects of its own and the
-// process's locale is left alone, so that the window toolkit may set that
-// on its own thread meanwhile.
+// (LC_NUMERIC, LC_TIME) and are converted from its encoding. The locale is read
+// into objects of its own and the process's locale is left alone, so that the
+// window toolkit may set that on its own thread meanwhile.
 class PosixTextConventions : public TextConventions {
  public:
   PosixTextConventions();

@@ -22,14 +22,31 @@ TEST(PosixTextTest, LocaleTextIsConvertedFromTheLocalesEncoding) {
     std::string utf8;
   } cases[] = {
       // "2024年12月13日" as a Japanese EUC locale writes the date.
-      {"2024\xC7\xAF" "12\xB7\xEE" "13\xC6\xFC", "EUC-JP",
-       "2024\xE5\xB9\xB4" "12\xE6\x9C\x88" "13\xE6\x97\xA5"},
+      {"2024\xC7\xAF"
+       "12\xB7\xEE"
+       "13\xC6\xFC",
+       "EUC-JP",
+       "2024\xE5\xB9\xB4"
+       "12\xE6\x9C\x88"
+       "13\xE6\x97\xA5"},
       {"\xC1\xD7\xC7", "KOI8-R", "\xD0\xB0\xD0\xB2\xD0\xB3"},
-      {"d\xE9" "c.", "ISO-8859-1", "d\xC3\xA9" "c."},
-      {"d\xC3\xA9" "c.", "UTF-8", "d\xC3\xA9" "c."},
+      {"d\xE9"
+       "c.",
+       "ISO-8859-1",
+       "d\xC3\xA9"
+       "c."},
+      {"d\xC3\xA9"
+       "c.",
+       "UTF-8",
+       "d\xC3\xA9"
+       "c."},
       {"12/13/2024 16:05:09", "ANSI_X3.4-1968", "12/13/2024 16:05:09"},
       // What no known encoding explains is read as before.
-      {"d\xE9" "c.", "NO-SUCH-CODESET", "d\xC3\xA9" "c."},
+      {"d\xE9"
+       "c.",
+       "NO-SUCH-CODESET",
+       "d\xC3\xA9"
+       "c."},
       {"\xFF\xFF", "EUC-JP", "\xC3\xBF\xC3\xBF"},
   };
   for (const Case& c : cases)

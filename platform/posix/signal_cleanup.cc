@@ -64,8 +64,7 @@ void CleanUpOnSignals() {
   }
 }
 
-FileRemovedOnSignal::FileRemovedOnSignal(const std::string& path)
-    : place_(-1) {
+FileRemovedOnSignal::FileRemovedOnSignal(const std::string& path) : place_(-1) {
   if (path.empty() || path.size() >= PATH_MAX) return;
   for (int i = 0; i < kPlaces; ++i) {
     bool free = false;

@@ -7,8 +7,7 @@
 
 namespace veltrane {
 
-ThreadedDesktop::ThreadedDesktop(Starter start,
-                                 ProgressWindow& fallback_window,
+ThreadedDesktop::ThreadedDesktop(Starter start, ProgressWindow& fallback_window,
                                  Messages& fallback_messages,
                                  DialogHost& fallback_dialogs,
                                  std::function<void()> give_up_start)
@@ -162,7 +161,7 @@ void ThreadedDesktop::WindowProxy::ResetBar() {
 }
 
 void ThreadedDesktop::WindowProxy::UpdateProgress(uint64_t bytes_read,
-                                                uint64_t playlist_length) {
+                                                  uint64_t playlist_length) {
   if (desktop_.UseFallback()) {
     return desktop_.fallback_window_.UpdateProgress(bytes_read,
                                                     playlist_length);
@@ -186,7 +185,7 @@ WindowHandle ThreadedDesktop::WindowProxy::Handle() const {
 }
 
 void ThreadedDesktop::MessagesProxy::ShowInformation(const std::string& title,
-                                                   const std::string& text) {
+                                                     const std::string& text) {
   if (!desktop_.RunOnDesktop([&] {
         desktop_.owned_session_->messages().ShowInformation(title, text);
       })) {
@@ -254,7 +253,7 @@ int32_t ThreadedDesktop::DialogsProxy::PrintDlg(PrintDlgRecord* record) {
 }
 
 GlobalHandle ThreadedDesktop::DialogsProxy::GlobalAlloc(uint32_t flags,
-                                                      size_t bytes) {
+                                                        size_t bytes) {
   return Call<GlobalHandle>(
       [=](DialogHost& host) { return host.GlobalAlloc(flags, bytes); });
 }

@@ -41,8 +41,7 @@ struct DesktopLog {
   }
   // Waits until the window is shown with its bar at `expected`; a broken
   // desktop thread fails the test instead of hanging it.
-  bool WaitForShownBar(std::pair<uint64_t, uint64_t> expected)
-      EXCLUDES(mutex) {
+  bool WaitForShownBar(std::pair<uint64_t, uint64_t> expected) EXCLUDES(mutex) {
     MutexLock lock(&mutex);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!window_shown || bar != expected) {

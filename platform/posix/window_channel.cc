@@ -19,9 +19,9 @@ void Append(std::vector<char>* packet, const void* bytes, size_t size) {
 }
 
 void AppendText(std::vector<char>* packet, const std::string& text) {
-  uint32_t size = static_cast<uint32_t>(
-      text.size() < kMaxWindowMessageText ? text.size()
-                                          : kMaxWindowMessageText);
+  uint32_t size = static_cast<uint32_t>(text.size() < kMaxWindowMessageText
+                                            ? text.size()
+                                            : kMaxWindowMessageText);
   Append(packet, &size, sizeof size);
   Append(packet, text.data(), size);
 }

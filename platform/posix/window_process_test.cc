@@ -79,8 +79,8 @@ TEST(WindowChannelTest, EveryKindOfMessageArrivesWhole) {
 TEST(WindowChannelTest, OverlongTextsAreCutNotLost) {
   Channel channel;
   std::string text(kMaxWindowMessageText + 100, 'x');
-  ASSERT_TRUE(
-      SendWindowMessage(channel.ends[0], Message(Kind::kError, 0, 0, "", text)));
+  ASSERT_TRUE(SendWindowMessage(channel.ends[0],
+                                Message(Kind::kError, 0, 0, "", text)));
   WindowMessage received;
   ASSERT_TRUE(ReceiveWindowMessage(channel.ends[1], &received));
   EXPECT_EQ(received.text, text.substr(0, kMaxWindowMessageText));
@@ -183,8 +183,7 @@ class LoggingBoxes : public Messages {
 
 class LoggingSession : public TaskLoopSession {
  public:
-  explicit LoggingSession(SessionLog& log)
-      : window_(log), boxes_(log) {
+  explicit LoggingSession(SessionLog& log) : window_(log), boxes_(log) {
     MutexLock lock(&log.mutex);
     log.desktop_thread = std::this_thread::get_id();
   }
@@ -248,9 +247,9 @@ TEST_F(ServedRemoteDesktopTest,
   desktop_->messages().ShowInformation("Veltrane", "Added");
   // A box is answered only once it has been shown, so everything before
   // it has been done too.
-  const std::vector<std::string> expected = {
-      "show", "reset", "bar 10/400", "bar 400/400",
-      "information Veltrane: Added"};
+  const std::vector<std::string> expected = {"show", "reset", "bar 10/400",
+                                             "bar 400/400",
+                                             "information Veltrane: Added"};
   {
     MutexLock lock(&log_.mutex);
     EXPECT_EQ(log_.calls, expected);
@@ -326,7 +325,8 @@ TEST(RemoteDesktopTest, ConnectTellsWhyThereIsNoDesktop) {
     const char* problem;
   };
   const Case cases[] = {
-      {"a failed start", {Message(Kind::kFailed, 0, 0, "", "no module here")},
+      {"a failed start",
+       {Message(Kind::kFailed, 0, 0, "", "no module here")},
        "no module here"},
       {"a failed start not worth telling", {Message(Kind::kFailed)}, ""},
       {"an end before any report",
@@ -342,8 +342,7 @@ TEST(RemoteDesktopTest, ConnectTellsWhyThereIsNoDesktop) {
       ASSERT_TRUE(SendWindowMessage(channel.ends[1], message));
     channel.Close(1);
     std::string problem = "unchanged";
-    EXPECT_EQ(PendingWindowProcess(channel.Take(0)).Connect(&problem),
-              nullptr)
+    EXPECT_EQ(PendingWindowProcess(channel.Take(0)).Connect(&problem), nullptr)
         << test.what;
     EXPECT_EQ(problem, test.problem) << test.what;
   }
@@ -402,12 +401,11 @@ TEST_F(ForkedWindowProcessTest, ServesUntilTheRunEndsItsEnd) {
 
 TEST_F(ForkedWindowProcessTest, AFailedStartIsReportedWithItsReason) {
   std::string problem;
-  EXPECT_EQ(ForkWindowProcess(
-                [](std::string* why) -> std::unique_ptr<DesktopSession> {
-                  *why = "the window module could not be loaded (gone)";
-                  return nullptr;
-                })
-                ->Connect(&problem),
+  EXPECT_EQ(ForkWindowProcess([](std::string* why)
+                                  -> std::unique_ptr<DesktopSession> {
+              *why = "the window module could not be loaded (gone)";
+              return nullptr;
+            })->Connect(&problem),
             nullptr);
   EXPECT_EQ(problem, "the window module could not be loaded (gone)");
   EXPECT_EQ(ChildStatus(), 0);
@@ -415,13 +413,12 @@ TEST_F(ForkedWindowProcessTest, AFailedStartIsReportedWithItsReason) {
 
 TEST_F(ForkedWindowProcessTest, AToolkitThatAbortsCostsOnlyTheWindows) {
   std::string problem;
-  EXPECT_EQ(ForkWindowProcess(
-                [](std::string*) -> std::unique_ptr<DesktopSession> {
-                  std::signal(SIGABRT, SIG_DFL);
-                  std::abort();
-                })
-                ->Connect(&problem),
-            nullptr);
+  EXPECT_EQ(
+      ForkWindowProcess([](std::string*) -> std::unique_ptr<DesktopSession> {
+        std::signal(SIGABRT, SIG_DFL);
+        std::abort();
+      })->Connect(&problem),
+      nullptr);
   EXPECT_EQ(problem, "the window process ended before its window was up");
   EXPECT_EQ(ChildStatus(), -1);
 }

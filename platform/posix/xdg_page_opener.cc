@@ -23,7 +23,8 @@ void XdgPageOpener::OpenPage(const std::string& path, WindowHandle) {
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
     }
-    execlp("xdg-open", "xdg-open", argument.c_str(), static_cast<char*>(nullptr));
+    execlp("xdg-open", "xdg-open", argument.c_str(),
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   waitpid(child, nullptr, 0);  // the first child ends at once

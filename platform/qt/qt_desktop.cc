@@ -78,10 +78,9 @@ bool PlatformPluginLoads(const QString& platform) {
     QStringList files = dir.entryList(QDir::Files);
     // The plugin is usually named after its platform ("libqxcb.so"): it is
     // looked at first, so that the others need not be read at all.
-    std::stable_partition(files.begin(), files.end(),
-                          [&](const QString& file) {
-                            return file.contains(platform, Qt::CaseInsensitive);
-                          });
+    std::stable_partition(files.begin(), files.end(), [&](const QString& file) {
+      return file.contains(platform, Qt::CaseInsensitive);
+    });
     for (const QString& file : files) {
       QPluginLoader loader(dir.filePath(file));
       const QJsonArray keys = loader.metaData()

@@ -32,12 +32,12 @@ void AnswerNextDialog(std::function<void(QWidget*)> answer,
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout,
                    [timer, answer = std::move(answer), after] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr || dialog == after) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(dialog);
-  });
+                     QWidget* dialog = QApplication::activeModalWidget();
+                     if (dialog == nullptr || dialog == after) return;
+                     timer->stop();
+                     timer->deleteLater();
+                     answer(dialog);
+                   });
   timer->start();
 }
 

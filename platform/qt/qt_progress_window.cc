@@ -107,9 +107,9 @@ void QtProgressWindow::ResetBar() { SetBarWidth(0); }
 void QtProgressWindow::UpdateProgress(uint64_t bytes_read,
                                       uint64_t playlist_length) {
   if (playlist_length == 0) return;
-  float width = static_cast<float>(static_cast<double>(bytes_read) /
-                                   static_cast<double>(playlist_length) *
-                                   area_->width());
+  float width =
+      static_cast<float>(static_cast<double>(bytes_read) /
+                         static_cast<double>(playlist_length) * area_->width());
   // Past the frame the bar is clipped; Qt caps widget sizes anyway.
   SetBarWidth(static_cast<int>(
       std::lround(std::min(width, static_cast<float>(QWIDGETSIZE_MAX)))));

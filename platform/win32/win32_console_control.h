@@ -36,7 +36,6 @@ class FileRemovedOnConsoleControl {
   std::string path_;
 };
 
-
 }  // namespace veltrane
 
 #endif  // VELTRANE_PLATFORM_WIN32_WIN32_CONSOLE_CONTROL_H_

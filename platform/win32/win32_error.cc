@@ -16,7 +16,7 @@ FileError FileErrorFromWin32(unsigned long code) {
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-    case ERROR_NOT_READY:  // a drive without its medium
+    case ERROR_NOT_READY:              // a drive without its medium
     case ERROR_CANT_RESOLVE_FILENAME:  // a loop of links
       return {kErrorPathNotFound, "Path not found", Kind::kMissing};
     case ERROR_INVALID_NAME:

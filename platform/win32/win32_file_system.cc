@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "platform/win32/win32_console_control.h"
 #include "common/run_time_error.h"
+#include "platform/win32/win32_console_control.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_read_ahead.h"
 #include "platform/win32/win32_unicode.h"
@@ -66,8 +66,7 @@ class Win32InputFile : public InputFile {
 // renamed over the target when committed; removed otherwise.
 class Win32OutputFile : public OutputFile {
  public:
-  Win32OutputFile(HANDLE handle, std::string temporary_path,
-                  std::string target)
+  Win32OutputFile(HANDLE handle, std::string temporary_path, std::string target)
       : handle_(handle),
         temporary_path_(std::move(temporary_path)),
         target_(std::move(target)),
@@ -76,7 +75,8 @@ class Win32OutputFile : public OutputFile {
   }
   ~Win32OutputFile() override {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    if (!temporary_path_.empty()) DeleteFileW(WidePath(temporary_path_).c_str());
+    if (!temporary_path_.empty())
+      DeleteFileW(WidePath(temporary_path_).c_str());
   }
 
   bool Write(const char* data, size_t size, FileError* error) override {
@@ -243,8 +243,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::CreateReplacement(
                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE)
-      return std::make_unique<Win32OutputFile>(handle, std::move(path),
-                                               target);
+      return std::make_unique<Win32OutputFile>(handle, std::move(path), target);
     DWORD code = GetLastError();
     if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) ||
         attempt == 1000) {

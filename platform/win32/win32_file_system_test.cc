@@ -8,10 +8,10 @@
 
 #include "common/run_time_error.h"
 #include "gtest/gtest.h"
-#include "platform/win32/win32_console_control.h"
-#include "platform/win32/win32_unicode.h"
 #include "platform/read_ahead_for_test.h"
+#include "platform/win32/win32_console_control.h"
 #include "platform/win32/win32_read_ahead.h"
+#include "platform/win32/win32_unicode.h"
 
 namespace veltrane {
 namespace {
@@ -166,10 +166,14 @@ TEST_F(Win32FileSystemTest, ReadAheadGivesEachFileAsOpenForReadingDoes) {
   for (int i = 0; i < 10000; ++i)
     bytes.push_back(static_cast<char>('a' + i % 26));
   const std::vector<std::string> paths = {
-      Put("long.mp3", bytes),           Put("short.mp3", bytes.substr(3, 10)),
-      Put("empty.mp3", ""),             folder_ + "missing.mp3",
-      folder_ + "none\\song.mp3",        folder_,
-      "NUL",                            Put("exact.mp3", bytes.substr(0, 200)),
+      Put("long.mp3", bytes),
+      Put("short.mp3", bytes.substr(3, 10)),
+      Put("empty.mp3", ""),
+      folder_ + "missing.mp3",
+      folder_ + "none\\song.mp3",
+      folder_,
+      "NUL",
+      Put("exact.mp3", bytes.substr(0, 200)),
   };
   // Heads and tails as the tag readers want them, and overlapping in a
   // small file; the run's default number of threads, and one and none.
@@ -280,8 +284,8 @@ TEST(Win32ConsoleControlTest, RemovesThePageBeingWrittenAndEndsTheRun) {
   struct Case {
     unsigned long event;
     int status;
-  } cases[] = {{CTRL_C_EVENT, 130}, {CTRL_BREAK_EVENT, 130},
-               {CTRL_CLOSE_EVENT, 129}};
+  } cases[] = {
+      {CTRL_C_EVENT, 130}, {CTRL_BREAK_EVENT, 130}, {CTRL_CLOSE_EVENT, 129}};
   for (const Case& c : cases) {
     EXPECT_EXIT(
         {

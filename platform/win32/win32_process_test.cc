@@ -46,8 +46,7 @@ TEST(Win32ProcessInfoTest, FolderAndBaseNameMakeUpTheExecutablePath) {
   ASSERT_FALSE(folder.empty());
   if (folder.back() != '\\') folder += '\\';
   EXPECT_EQ(process.ExecutableBaseName(), "veltrane_win32_tests");
-  EXPECT_EQ(folder + process.ExecutableBaseName() + ".exe",
-            Utf8FromWide(path));
+  EXPECT_EQ(folder + process.ExecutableBaseName() + ".exe", Utf8FromWide(path));
 }
 
 }  // namespace

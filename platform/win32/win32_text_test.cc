@@ -40,8 +40,7 @@ TEST(Win32TextTest, PlaylistTextIsUtf8WhereValid) {
   if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP();
   EXPECT_EQ(text.PlaylistTextToUtf8("Caf\xE9 \x80"),
             "Caf\xC3\xA9 \xE2\x82\xAC");
-  EXPECT_EQ(text.PathOfEntry("C:\\M\xFCsik\\a.mp3"),
-            "C:\\M\xC3\xBCsik\\a.mp3");
+  EXPECT_EQ(text.PathOfEntry("C:\\M\xFCsik\\a.mp3"), "C:\\M\xC3\xBCsik\\a.mp3");
 }
 
 std::string UsDateToday() {

@@ -51,8 +51,7 @@ TEST(Win32UnicodeTest, LongPathsGetTheExtendedPrefix) {
       {"\\\\?\\C:\\" + folder + "\\song.mp3",
        L"\\\\?\\C:\\" + wide_folder + L"\\song.mp3"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(WidePath(c.path), c.expected) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(WidePath(c.path), c.expected) << c.path;
 
   // A relative path is long when the current folder makes it long.
   wchar_t previous[MAX_PATH];

@@ -9,8 +9,7 @@
 namespace veltrane {
 
 std::string ReadUserSetting(const wchar_t* name) {
-  constexpr DWORD kText = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ |
-                          RRF_NOEXPAND;
+  constexpr DWORD kText = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
   DWORD size = 0;
   if (RegGetValueW(HKEY_CURRENT_USER, kUserSettingsKey, name, kText, nullptr,
                    nullptr, &size) != ERROR_SUCCESS)

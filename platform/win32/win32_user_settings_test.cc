@@ -23,8 +23,8 @@ class Win32UserSettingsTest : public testing::Test {
                         std::to_wstring(GetCurrentProcessId()) + L"-" +
                         std::to_wstring(written_.size());
     EXPECT_EQ(ERROR_SUCCESS,
-              RegSetKeyValueW(HKEY_CURRENT_USER, kUserSettingsKey,
-                              name.c_str(), type, data, size));
+              RegSetKeyValueW(HKEY_CURRENT_USER, kUserSettingsKey, name.c_str(),
+                              type, data, size));
     written_.push_back(name);
     return name;
   }
