@@ -50,51 +50,80 @@ kept_page() {  # PAGE WHAT
   [ "$(cat "$1")" = "old page" ] || fail "$2: the old page changed"
 }
 
-# wait_for_page PID: waits until the run holds its page open, unnamed or
-# not; false when the run ended first.
-wait_for_page() {
+# holds_page PID: true when the run holds its page open, unnamed or not.
+holds_page() {
   local fd target
+  for fd in /proc/"$1"/fd/*; do
+    target=$(readlink "$fd" 2>/dev/null) || continue
+    case $target in
+      "$lib"/*/*) ;;  # a song
+      "$lib"/long.m3u) ;;
+      "$lib"/*) return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# wait_for_page PID: waits until the run holds its page open; false when
+# the run ended first.
+wait_for_page() {
   for _ in $(seq 500); do
-    for fd in /proc/"$1"/fd/*; do
-      target=$(readlink "$fd" 2>/dev/null) || continue
-      case $target in
-        "$lib"/*/*) ;;  # a song
-        "$lib"/long.m3u) ;;
-        "$lib"/*) return 0 ;;
-      esac
-    done
+    holds_page "$1" && return 0
     kill -0 "$1" 2>/dev/null || return 1
     sleep 0.01
   done
   return 1
 }
 
+# stop_at_page PID: lets the run go on in steps of a hundredth of a
+# second, stopped between them, until it holds its page open, and leaves
+# it stopped there; false when the run ended first. However quick the run,
+# it cannot end while it is looked at.
+stop_at_page() {
+  local state
+  for _ in $(seq 1000); do
+    kill -s STOP "$1" 2>/dev/null || return 1
+    # Stopped (T), or ended (Z).
+    for _ in $(seq 100); do
+      read -r _ _ state _ <"/proc/$1/stat" 2>/dev/null || return 1
+      [ "$state" = T ] && break
+      [ "$state" = Z ] && return 1
+    done
+    holds_page "$1" && return 0
+    kill -s CONT "$1"
+    sleep 0.01
+  done
+  kill -s CONT "$1"
+  return 1
+}
+
 # --- Signals mid-run: nothing left, the old page kept, status 128 + N ------
-# Job control, so that background runs do not start with SIGINT ignored.
-set -m
 signal_number() { kill -l "$1"; }
 for signal in INT TERM HUP PIPE KILL; do
   old_page "$long_page"
+  # Job control, so that the run does not start with SIGINT ignored; then
+  # none, so that waiting for the run ends with its end, not a stop.
+  set -m
   "$veltrane" --no-open "$long" 2>"$work/err" &
   pid=$!
-  if ! wait_for_page $pid; then
+  set +m
+  if ! stop_at_page $pid; then
     note "SIG$signal: the run ended before it could be interrupted"
     wait $pid
     continue
   fi
-  # Held still while the signal comes, so that a run that is quick to end
-  # cannot end first.
-  kill -s STOP $pid
+  # Still stopped when the signal comes, so that it cannot end first.
   kill -s "$signal" $pid
   kill -s CONT $pid 2>/dev/null
-  # Its end, not its stop.
-  wait -f $pid
+  wait $pid
   status=$?
   [ $status -eq $((128 + $(signal_number "$signal"))) ] ||
     fail "SIG$signal: exit $status"
   kept_page "$long_page" "SIG$signal"
   clean_folder "SIG$signal"
 done
+# Job control again for the background runs below.
+set -m
 
 # The terminal's bar: its line is ended, so the shell's prompt starts on a
 # line of its own.
