@@ -138,7 +138,12 @@ if command -v script >/dev/null; then
     sleep 0.01
   done
   if [ -n "$pid" ] && wait_for_page "$pid"; then
-    sleep 0.2
+    # Interrupted as soon as its bar is on the terminal: a quick run ends
+    # within a fixed pause.
+    for _ in $(seq 200); do
+      grep -q "Veltrane \[" "$work/tty" && break
+      sleep 0.01
+    done
     kill -INT "$pid"
     wait $script_pid
     grep -q "Veltrane \[" "$work/tty" || fail "no bar on the terminal"
