@@ -75,25 +75,39 @@ wait_for_page() {
   return 1
 }
 
-# stop_at_page PID: lets the run go on in steps of a hundredth of a
-# second, stopped between them, until it holds its page open, and leaves
-# it stopped there; false when the run ended first. However quick the run,
-# it cannot end while it is looked at.
-stop_at_page() {
+# stopped PID: waits until the process is stopped (T); false when it ended.
+stopped() {
   local state
+  for _ in $(seq 200); do
+    read -r _ _ state _ <"/proc/$1/stat" 2>/dev/null || return 1
+    case $state in
+      T) return 0 ;;
+      Z) return 1 ;;
+    esac
+    sleep 0.005
+  done
+  return 1
+}
+
+# stop_when PID TEST...: lets the run go on in steps of a hundredth of a
+# second, stopped between them, until TEST holds, and leaves it stopped
+# there; false when the run ended first. However quick the run, it cannot
+# end while it is looked at. The processes in $stopped_with stop themselves
+# when the run stops (script(1) does): each step waits for them too, and
+# resumes them with the run.
+stopped_with=
+resume() { kill -s CONT "$@" $stopped_with 2>/dev/null; }
+stop_when() {
+  local pid=$1 other
+  shift
   for _ in $(seq 1000); do
-    kill -s STOP "$1" 2>/dev/null || return 1
-    # Stopped (T), or ended (Z).
-    for _ in $(seq 100); do
-      read -r _ _ state _ <"/proc/$1/stat" 2>/dev/null || return 1
-      [ "$state" = T ] && break
-      [ "$state" = Z ] && return 1
-    done
-    holds_page "$1" && return 0
-    kill -s CONT "$1"
+    kill -s STOP "$pid" 2>/dev/null && stopped "$pid" || return 1
+    for other in $stopped_with; do stopped "$other"; done
+    "$@" && return 0
+    resume "$pid"
     sleep 0.01
   done
-  kill -s CONT "$1"
+  resume "$pid"
   return 1
 }
 
@@ -107,14 +121,14 @@ for signal in INT TERM HUP PIPE KILL; do
   "$veltrane" --no-open "$long" 2>"$work/err" &
   pid=$!
   set +m
-  if ! stop_at_page $pid; then
+  if ! stop_when $pid holds_page $pid; then
     note "SIG$signal: the run ended before it could be interrupted"
     wait $pid
     continue
   fi
   # Still stopped when the signal comes, so that it cannot end first.
   kill -s "$signal" $pid
-  kill -s CONT $pid 2>/dev/null
+  resume $pid
   wait $pid
   status=$?
   [ $status -eq $((128 + $(signal_number "$signal"))) ] ||
@@ -137,16 +151,13 @@ if command -v script >/dev/null; then
     pid=$(pgrep -P $script_pid) && break
     sleep 0.01
   done
-  if [ -n "$pid" ] && wait_for_page "$pid"; then
-    # Interrupted as soon as its bar is on the terminal: a quick run ends
-    # within a fixed pause.
-    for _ in $(seq 200); do
-      grep -q "Veltrane \[" "$work/tty" && break
-      sleep 0.01
-    done
+  # shows_bar PID: the run holds its page and its bar is on the terminal.
+  shows_bar() { holds_page "$1" && grep -q "Veltrane \[" "$work/tty"; }
+  stopped_with=$script_pid
+  if [ -n "$pid" ] && stop_when "$pid" shows_bar "$pid"; then
     kill -INT "$pid"
+    resume "$pid"
     wait $script_pid
-    grep -q "Veltrane \[" "$work/tty" || fail "no bar on the terminal"
     [ "$(tail -c 2 "$work/tty" | od -An -c | tr -d ' ')" = '\r\n' ] ||
       fail "SIGINT left the bar's line open: $(tail -c 20 "$work/tty" | od -c)"
     kept_page "$long_page" "SIGINT on a terminal"
@@ -155,6 +166,7 @@ if command -v script >/dev/null; then
     note "the run on a terminal ended before it could be interrupted"
     wait $script_pid
   fi
+  stopped_with=
 else
   note "script is missing: the bar's line end is not checked"
 fi
@@ -329,7 +341,6 @@ EOF
   done
   if [ -n "$pid" ] && wait_for_page "$pid"; then
     ls -A "$lib" | grep -q '^\.veltrane-' || fail "without unnamed files: no named file"
-    sleep 0.1
     kill -TERM "$pid"
     wait $strace_pid
     kept_page "$long_page" "SIGTERM without unnamed files"
