@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "page/song_record.h"
+
 namespace veltrane {
 namespace {
 
@@ -28,32 +30,33 @@ void AppendCsvField(std::string_view text, std::string* out) {
 }
 
 void CsvPage::WriteHeading(const PageHeading&) {
-  out_.Append(
-      "line,artist,title,album,seconds,bytes,file,text_from,path,url\r\n");
+  std::string& page = out_.buffer();
+  std::string_view separator;
+  for (const RecordField& field : MakeSongRecord(SongRow{})) {
+    page.append(separator).append(field.name);
+    separator = ",";
+  }
+  page.append("\r\n");
+  out_.Written();
 }
 
 void CsvPage::WriteRow(const SongRow& row) {
   std::string& page = out_.buffer();
-  page.append(std::to_string(row.line));
-  page.push_back(',');
-  AppendCsvField(row.artist, &page);
-  page.push_back(',');
-  AppendCsvField(row.title, &page);
-  page.push_back(',');
-  AppendCsvField(row.album, &page);
-  page.push_back(',');
-  if (row.seconds) page.append(std::to_string(*row.seconds));
-  page.push_back(',');
-  if (row.file_state == SongRow::FileState::kRead)
-    page.append(std::to_string(row.size));
-  page.push_back(',');
-  AppendCsvField(FileStateName(row.file_state), &page);
-  page.push_back(',');
-  page.append(TextSourceName(row.text_source));
-  page.push_back(',');
-  AppendCsvField(row.shown, &page);
-  page.push_back(',');
-  AppendCsvField(row.link, &page);
+  std::string_view separator;
+  for (const RecordField& field : MakeSongRecord(row)) {
+    page.append(separator);
+    separator = ",";
+    switch (field.kind) {
+      case RecordField::Kind::kNumber:
+        page.append(std::to_string(field.number));
+        break;
+      case RecordField::Kind::kText:
+        AppendCsvField(field.text, &page);
+        break;
+      case RecordField::Kind::kUnknown:
+        break;
+    }
+  }
   page.append("\r\n");
   out_.Written();
 }

@@ -38,47 +38,6 @@ TEST(CsvPageTest, QuotesFieldsThatNeedIt) {
 TEST(CsvPageTest, WritesAHeaderAndARecordPerSong) {
   PageHeading heading{"rock.m3u", "/music/rock.m3u", "file:///music/rock.m3u",
                       "/music/"};
-  std::vector<SongRow> rows(4);
-  rows[0] = {"Queen",
-             "Bohemian \"Rhapsody\"",
-             "Night, Opera",
-             SongRow::TextSource::kFileTags,
-             355,
-             SongRow::FileState::kRead,
-             5683200,
-             "file:///music/a%20b.mp3",
-             "/music/a b.mp3",
-             3};
-  rows[1] = {"",
-             "Line\nbreak",
-             "",
-             SongRow::TextSource::kPlaylist,
-             std::nullopt,
-             SongRow::FileState::kMissing,
-             0,
-             "file:///music/gone.mp3",
-             "/music/gone.mp3",
-             5};
-  rows[2] = {"",
-             "",
-             "",
-             SongRow::TextSource::kNone,
-             0,
-             SongRow::FileState::kNotAFile,
-             0,
-             "",
-             "rtsp://radio/live",
-             7};
-  rows[3] = {"",
-             "",
-             "",
-             SongRow::TextSource::kNone,
-             std::nullopt,
-             SongRow::FileState::kRead,
-             0,
-             "file:///music/empty.mp3",
-             "/music/empty.mp3",
-             9};
   EXPECT_EQ(
       "line,artist,title,album,seconds,bytes,file,text_from,path,url\r\n"
       "3,Queen,\"Bohemian \"\"Rhapsody\"\"\",\"Night, Opera\",355,5683200,"
@@ -87,7 +46,8 @@ TEST(CsvPageTest, WritesAHeaderAndARecordPerSong) {
       "file:///music/gone.mp3\r\n"
       "7,,,,0,,not a file,,rtsp://radio/live,\r\n"
       "9,,,,,0,found,,/music/empty.mp3,file:///music/empty.mp3\r\n",
-      RenderPage(kCsv, heading, rows, PageTotals{4, 355, 5683200, 2}));
+      RenderPage(kCsv, heading, DataFormatRows(),
+                 PageTotals{4, 355, 5683200, 2}));
 }
 
 TEST(CsvPageTest, AnEmptyPlaylistHasTheHeaderOnly) {

@@ -1,18 +1,8 @@
 #include "page/json_page.h"
 
+#include "page/song_record.h"
+
 namespace veltrane {
-namespace {
-
-// A text, or null when it is empty: an empty cell is a value the run does
-// not know.
-void AppendJsonTextOrNull(std::string_view text, std::string* out) {
-  if (text.empty())
-    out->append("null");
-  else
-    AppendJsonString(text, out);
-}
-
-}  // namespace
 
 void AppendJsonString(std::string_view text, std::string* out) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -50,29 +40,26 @@ void JsonPage::WriteHeading(const PageHeading& heading) {
 
 void JsonPage::WriteRow(const SongRow& row) {
   std::string& page = out_.buffer();
-  page.append(first_row_ ? "\n{\"line\": " : ",\n{\"line\": ");
+  page.append(first_row_ ? "\n{" : ",\n{");
   first_row_ = false;
-  page.append(std::to_string(row.line));
-  page.append(", \"artist\": ");
-  AppendJsonTextOrNull(row.artist, &page);
-  page.append(", \"title\": ");
-  AppendJsonTextOrNull(row.title, &page);
-  page.append(", \"album\": ");
-  AppendJsonTextOrNull(row.album, &page);
-  page.append(", \"seconds\": ");
-  page.append(row.seconds ? std::to_string(*row.seconds) : "null");
-  page.append(", \"bytes\": ");
-  page.append(row.file_state == SongRow::FileState::kRead
-                  ? std::to_string(row.size)
-                  : "null");
-  page.append(", \"file\": ");
-  AppendJsonString(FileStateName(row.file_state), &page);
-  page.append(", \"text_from\": ");
-  AppendJsonTextOrNull(TextSourceName(row.text_source), &page);
-  page.append(", \"path\": ");
-  AppendJsonTextOrNull(row.shown, &page);
-  page.append(", \"url\": ");
-  AppendJsonTextOrNull(row.link, &page);
+  std::string_view separator;
+  for (const RecordField& field : MakeSongRecord(row)) {
+    page.append(separator);
+    separator = ", ";
+    AppendJsonString(field.name, &page);
+    page.append(": ");
+    switch (field.kind) {
+      case RecordField::Kind::kNumber:
+        page.append(std::to_string(field.number));
+        break;
+      case RecordField::Kind::kText:
+        AppendJsonString(field.text, &page);
+        break;
+      case RecordField::Kind::kUnknown:
+        page.append("null");
+        break;
+    }
+  }
   page.push_back('}');
   out_.Written();
 }

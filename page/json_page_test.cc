@@ -35,59 +35,34 @@ TEST(JsonPageTest, EscapesStrings) {
 TEST(JsonPageTest, WritesThePlaylistSongsTotalsAndTimeStamp) {
   PageHeading heading{"rock \"live\".m3u", "/music/rock \"live\".m3u",
                       "file:///music/rock%20%22live%22.m3u", "/music/"};
-  std::vector<SongRow> rows(3);
-  rows[0] = {"Queen",
-             "Bohemian Rhapsody",
-             "",
-             SongRow::TextSource::kFileTags,
-             355,
-             SongRow::FileState::kRead,
-             5683200,
-             "file:///music/a.mp3",
-             "/music/a.mp3",
-             3};
-  rows[1] = {"",
-             "Gone",
-             "",
-             SongRow::TextSource::kPlaylist,
-             std::nullopt,
-             SongRow::FileState::kMissing,
-             0,
-             "file:///music/gone.mp3",
-             "/music/gone.mp3",
-             5};
-  rows[2] = {"",
-             "",
-             "",
-             SongRow::TextSource::kNone,
-             0,
-             SongRow::FileState::kNotAFile,
-             0,
-             "",
-             "rtsp://radio/live",
-             7};
   EXPECT_EQ(
       "{\"playlist\": {\"name\": \"rock \\\"live\\\".m3u\", "
       "\"path\": \"/music/rock \\\"live\\\".m3u\", "
       "\"url\": \"file:///music/rock%20%22live%22.m3u\"},\n"
       "\"songs\": [\n"
-      "{\"line\": 3, \"artist\": \"Queen\", \"title\": \"Bohemian Rhapsody\", "
-      "\"album\": null, \"seconds\": 355, \"bytes\": 5683200, "
-      "\"file\": \"found\", \"text_from\": \"tags\", "
-      "\"path\": \"/music/a.mp3\", \"url\": \"file:///music/a.mp3\"},\n"
-      "{\"line\": 5, \"artist\": null, \"title\": \"Gone\", \"album\": null, "
-      "\"seconds\": null, \"bytes\": null, \"file\": \"missing\", "
-      "\"text_from\": \"playlist\", \"path\": \"/music/gone.mp3\", "
-      "\"url\": \"file:///music/gone.mp3\"},\n"
+      "{\"line\": 3, \"artist\": \"Queen\", "
+      "\"title\": \"Bohemian \\\"Rhapsody\\\"\", \"album\": \"Night, Opera\", "
+      "\"seconds\": 355, \"bytes\": 5683200, \"file\": \"found\", "
+      "\"text_from\": \"tags\", \"path\": \"/music/a b.mp3\", "
+      "\"url\": \"file:///music/a%20b.mp3\"},\n"
+      "{\"line\": 5, \"artist\": null, \"title\": \"Line\\u000abreak\", "
+      "\"album\": null, \"seconds\": null, \"bytes\": null, "
+      "\"file\": \"missing\", \"text_from\": \"playlist\", "
+      "\"path\": \"/music/gone.mp3\", \"url\": \"file:///music/gone.mp3\"},\n"
       "{\"line\": 7, \"artist\": null, \"title\": null, \"album\": null, "
       "\"seconds\": 0, \"bytes\": null, \"file\": \"not a file\", "
-      "\"text_from\": null, \"path\": \"rtsp://radio/live\", \"url\": null}\n"
+      "\"text_from\": null, \"path\": \"rtsp://radio/live\", \"url\": null},\n"
+      "{\"line\": 9, \"artist\": null, \"title\": null, \"album\": null, "
+      "\"seconds\": null, \"bytes\": 0, \"file\": \"found\", "
+      "\"text_from\": null, \"path\": \"/music/empty.mp3\", "
+      "\"url\": \"file:///music/empty.mp3\"}\n"
       "],\n"
-      "\"totals\": {\"songs\": 3, \"seconds\": 355, \"bytes\": 5683200, "
-      "\"unknown_lengths\": 1},\n"
+      "\"totals\": {\"songs\": 4, \"seconds\": 355, \"bytes\": 5683200, "
+      "\"unknown_lengths\": 2},\n"
       "\"created\": \"3/14/2005 4:05:09 PM\",\n"
       "\"generator\": \"Veltrane 1.0\"}\n",
-      RenderPage(kJson, heading, rows, PageTotals{3, 355, 5683200, 1}));
+      RenderPage(kJson, heading, DataFormatRows(),
+                 PageTotals{4, 355, 5683200, 2}));
 }
 
 TEST(JsonPageTest, AnEmptyPlaylistHasAnEmptyArray) {

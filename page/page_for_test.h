@@ -32,6 +32,26 @@ inline std::string RenderPage(const PageOptions& options,
   return files.Contents("/page");
 }
 
+// Rows the data formats' tests share: a found song with tags whose texts
+// hold quotes and a comma, a missing one named by the playlist with a line
+// break in its title, a stream that is not a file, and a found song with
+// nothing known but its size.
+inline std::vector<SongRow> DataFormatRows() {
+  return {
+      {"Queen", "Bohemian \"Rhapsody\"", "Night, Opera",
+       SongRow::TextSource::kFileTags, 355, SongRow::FileState::kRead, 5683200,
+       "file:///music/a%20b.mp3", "/music/a b.mp3", 3},
+      {"", "Line\nbreak", "", SongRow::TextSource::kPlaylist, std::nullopt,
+       SongRow::FileState::kMissing, 0, "file:///music/gone.mp3",
+       "/music/gone.mp3", 5},
+      {"", "", "", SongRow::TextSource::kNone, 0, SongRow::FileState::kNotAFile,
+       0, "", "rtsp://radio/live", 7},
+      {"", "", "", SongRow::TextSource::kNone, std::nullopt,
+       SongRow::FileState::kRead, 0, "file:///music/empty.mp3",
+       "/music/empty.mp3", 9},
+  };
+}
+
 }  // namespace veltrane
 
 #endif  // VELTRANE_PAGE_PAGE_FOR_TEST_H_

@@ -15,28 +15,4 @@ void PageOutput::Flush() {
   pending_.clear();
 }
 
-std::string_view FileStateName(SongRow::FileState state) {
-  switch (state) {
-    case SongRow::FileState::kRead:
-      return "found";
-    case SongRow::FileState::kMissing:
-      return "missing";
-    case SongRow::FileState::kNotAFile:
-      break;
-  }
-  return "not a file";
-}
-
-std::string_view TextSourceName(SongRow::TextSource source) {
-  switch (source) {
-    case SongRow::TextSource::kFileTags:
-      return "tags";
-    case SongRow::TextSource::kPlaylist:
-      return "playlist";
-    case SongRow::TextSource::kNone:
-      break;
-  }
-  return "";
-}
-
 }  // namespace veltrane

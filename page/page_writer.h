@@ -41,12 +41,6 @@ struct SongRow {
   uint64_t line = 0;       // the playlist line of the song's entry
 };
 
-// The words the data formats write for a row's file and the source of its
-// texts: "found", "missing", "not a file"; "tags", "playlist", and the
-// empty text for none.
-std::string_view FileStateName(SongRow::FileState state);
-std::string_view TextSourceName(SongRow::TextSource source);
-
 struct PageTotals {
   int64_t songs = 0;
   int64_t seconds = 0;
