@@ -31,8 +31,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 # below answer, and not the desktop's chooser.
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION \
   KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/e2e_checks.sh"
 
 run_pid=
 cleanup() {
@@ -276,5 +275,4 @@ status=$?
 grep -q '</html>' "$work/lib/playlist.htm" 2>/dev/null ||
   fail "playlist without a usable display: no page"
 
-[ $failures -eq 0 ] && echo "desktop end-to-end: all checks passed"
-exit $((failures > 0))
+end_checks desktop_e2e

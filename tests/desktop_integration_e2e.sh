@@ -42,11 +42,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_DIRS" "$XDG_DATA_DIRS/applications"
 # The MIME database, for the tools that resolve aliases and parents.
 [ -d /usr/share/mime ] && ln -s /usr/share/mime "$XDG_DATA_DIRS/mime"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/e2e_checks.sh"
 
 # --- The stand-in player, the system's handler of playlists -------------------
 player_types="audio/x-mpegurl;audio/x-scpls;application/xspf+xml;"
@@ -243,8 +239,4 @@ rm -rf "$HOME" && mkdir -p "$HOME"
 "$program" /r || fail "/r in an empty home: exit status $?"
 [ "$(home_listing)" = . ] || fail "/r left files in an empty home: $(home_listing)"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all desktop integration checks passed"
+end_checks desktop_integration_e2e

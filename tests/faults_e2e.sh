@@ -9,12 +9,8 @@
 set -u
 build=$(cd "$1" && pwd)
 veltrane=$build/veltrane
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-unset DISPLAY WAYLAND_DISPLAY
-export VELTRANE_CLASSES=$work/classes.sqlite XDG_DATA_HOME=$work/data
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/e2e_checks.sh"
+headless_work_folder
 note() { echo "note: $*"; }
 
 "$build/make_library" "$work/lib" --songs 2000 >/dev/null || fail "library"
@@ -136,16 +132,17 @@ for signal in INT TERM HUP PIPE KILL; do
   kept_page "$long_page" "SIG$signal"
   clean_folder "SIG$signal"
 done
-# Job control again for the background runs below.
-set -m
 
 # The terminal's bar: its line is ended, so the shell's prompt starts on a
 # line of its own.
 if command -v script >/dev/null; then
   old_page "$long_page"
+  # Job control for the start only, as above.
+  set -m
   script -qfec "exec '$veltrane' --no-open '$long'" /dev/null \
     >"$work/tty" 2>&1 </dev/null &
   script_pid=$!
+  set +m
   pid=
   for _ in $(seq 200); do
     pid=$(pgrep -P $script_pid) && break
@@ -170,7 +167,6 @@ if command -v script >/dev/null; then
 else
   note "script is missing: the bar's line end is not checked"
 fi
-set +m
 
 # --- Too few descriptors: every row still right, or a clear error ----------
 # with_descriptors N COMMAND...: COMMAND with the standard streams only and
@@ -377,5 +373,4 @@ else
   note "no mount namespace may be made here: the full disk is not checked"
 fi
 
-echo "faults_e2e: $failures failed"
-[ $failures -eq 0 ]
+end_checks faults_e2e

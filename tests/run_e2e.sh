@@ -5,13 +5,8 @@
 set -u
 build=$(cd "$1" && pwd)
 veltrane=$build/veltrane
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-unset DISPLAY WAYLAND_DISPLAY
-export VELTRANE_CLASSES=$work/classes.sqlite XDG_DATA_HOME=$work/data
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/e2e_checks.sh"
+headless_work_folder
 
 # run EXPECTED_STATUS ARGS...: runs the program, keeps stdout and stderr.
 run() {
@@ -146,5 +141,4 @@ expect_in "$work/err" "Run-time error"
 [ -z "$(ls -A "$work/dirpage/x.htm")" ] || fail "folder page changed"
 [ "$(ls -A "$work/dirpage" | wc -l)" -eq 2 ] || fail "temporary file left: $(ls -A "$work/dirpage")"
 
-echo "run_e2e: $failures failed"
-[ $failures -eq 0 ]
+end_checks run_e2e

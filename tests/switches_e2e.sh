@@ -26,11 +26,7 @@ unset DISPLAY WAYLAND_DISPLAY
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/e2e_checks.sh"
 
 # use_store NAME: a store and desktop data folder of their own.
 use_store() {
@@ -265,8 +261,4 @@ expect_verb "$program" "twenty concurrent /t from a present verb"
 added=$(cat "$work"/c*.out | tr -d '\r' | grep -c "has been added")
 [ "$added" = 10 ] || fail "twenty concurrent /t: $added said added"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all switch checks passed"
+end_checks switches_e2e
