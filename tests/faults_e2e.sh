@@ -259,12 +259,12 @@ if ! command -v strace >/dev/null || ! strace -o /dev/null true 2>/dev/null; the
 else
   song_line=21
   song=$lib/$(sed -n ${song_line}p "$list")
-  # inject WHAT PATH SYSCALL:ERROR[:when=N]: the run under strace, the fault
+  # inject PATH SYSCALL:ERROR[:when=N]: the run under strace, the fault
   # injected into SYSCALL on PATH ("" for any path). strace reaches system
   # calls only, not io_uring's requests: the songs are read ahead on the
   # threads.
   inject() {
-    local what=$1 path=$2 fault=$3
+    local path=$1 fault=$2
     local paths=()
     [ -n "$path" ] && paths=(-P "$path")
     old_page "$page"
@@ -276,47 +276,48 @@ else
   # An open or read that fails once, then works: the row is as it should be.
   for fault in openat:error=EIO:when=1 openat:error=ENOMEM:when=1 \
       openat:error=ESTALE:when=1 pread64:error=EIO:when=1; do
-    inject "$fault" "$song" "$fault"
+    inject "$song" "$fault"
     [ $status -eq 0 ] || fail "$fault: exit $status: $(cat "$work/err")"
     [ -s "$work/err" ] && fail "$fault: warned: $(cat "$work/err")"
     same_page || fail "$fault: the page differs from an undisturbed run's"
   done
-  # An open that keeps failing for a reason that is no fault of the file:
-  # the run ends with that reason, the song and its line.
-  while read -r fault number description; do
-    inject "$fault" "$song" "$fault"
-    [ $status -eq 1 ] || fail "$fault: exit $status"
-    grep -qxF "Run-time error $number: $description: cannot read the song $song on line $song_line of the playlist" \
-      "$work/err" || fail "$fault: $(cat "$work/err")"
-    kept_page "$page" "$fault"
-    clean_folder "$fault"
-  done <<'EOF'
-openat:error=EIO 57 Device I/O error
-openat:error=ENOMEM 7 Out of memory
-openat:error=EMFILE 67 Too many files
-openat:error=ENFILE 67 Too many files
-EOF
   # Missing files and no access still make "missing" rows.
   for fault in openat:error=ENOENT openat:error=EACCES; do
-    inject "$fault" "$song" "$fault"
+    inject "$song" "$fault"
     [ $status -eq 0 ] || fail "$fault: exit $status"
     grep -q "line $song_line of the playlist: cannot open" "$work/err" ||
       fail "$fault: no warning: $(cat "$work/err")"
     [ "$(grep -c '>missing<' "$page")" -eq 1 ] || fail "$fault: not one missing row"
   done
-  # Writing the page: each failure names the page and its cause.
-  while read -r fault number description; do
-    inject "$fault" "" "$fault"
+  # An open that keeps failing for a reason that is no fault of the file,
+  # or a failing write of the page: the run ends with that reason, naming
+  # the song and its line, or the page.
+  while read -r target fault number description; do
+    case $target in
+      song)
+        path=$song
+        what="cannot read the song $song on line $song_line of the playlist"
+        ;;
+      page)
+        path=
+        what="cannot write the summary $page"
+        ;;
+    esac
+    inject "$path" "$fault"
     [ $status -eq 1 ] || fail "$fault: exit $status"
-    grep -qxF "Run-time error $number: $description: cannot write the summary $page" \
-      "$work/err" || fail "$fault: $(cat "$work/err")"
+    grep -qxF "Run-time error $number: $description: $what" "$work/err" ||
+      fail "$fault: $(cat "$work/err")"
     kept_page "$page" "$fault"
     clean_folder "$fault"
   done <<'EOF'
-write:error=ENOSPC:when=1 61 Disk full
-write:error=EDQUOT:when=1 61 Disk full
-write:error=EIO:when=1 57 Device I/O error
-fdatasync:error=EIO 57 Device I/O error
+song openat:error=EIO 57 Device I/O error
+song openat:error=ENOMEM 7 Out of memory
+song openat:error=EMFILE 67 Too many files
+song openat:error=ENFILE 67 Too many files
+page write:error=ENOSPC:when=1 61 Disk full
+page write:error=EDQUOT:when=1 61 Disk full
+page write:error=EIO:when=1 57 Device I/O error
+page fdatasync:error=EIO 57 Device I/O error
 EOF
   # A file system without unnamed files: a named temporary file, which a
   # signal removes. The unnamed file would be opened as the folder.
