@@ -18,8 +18,7 @@ done
 
 # seed FUZZER/NAME READ_SIZE PLAYLIST
 seed() {
-  printf "\\$(printf %03o "$2")" >"$corpus/$1"
-  printf '%b' "$3" >>"$corpus/$1"
+  printf '%b%b' "\\0$(printf %03o "$2")" "$3" >"$corpus/$1"
 }
 
 bom='\xEF\xBB\xBF'
