@@ -81,8 +81,9 @@ test-tsan: deps build-tsan/build.ninja
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  build-tsan/platform/posix/veltrane_posix_tests
 
-# Each libFuzzer target for FUZZ_SECONDS; new inputs collect in
-# build-fuzz/corpus, failing ones in build-fuzz/artifacts.
+# Each libFuzzer target for FUZZ_SECONDS, from the seeds the build writes
+# into build-fuzz/fuzz/corpus; new inputs collect in build-fuzz/corpus,
+# failing ones in build-fuzz/artifacts.
 FUZZ_SECONDS ?= 60
 FUZZERS = tag_reader report song_tag_reader id3v2 apev2 mpeg_audio riff aiff \
   dsf ape_family flac ogg mp4 asf m3u pls xspf
@@ -91,7 +92,7 @@ build-fuzz/build.ninja: | deps
 	cmake --preset fuzz
 
 fuzz: deps build-fuzz/build.ninja
-	cmake --build build-fuzz --target $(FUZZERS:%=%_fuzzer)
+	cmake --build build-fuzz --target veltrane_fuzz_seeds $(FUZZERS:%=%_fuzzer)
 	@mkdir -p build-fuzz/artifacts
 	@for f in $(FUZZERS); do \
 	  mkdir -p build-fuzz/corpus/$$f; \
@@ -99,7 +100,7 @@ fuzz: deps build-fuzz/build.ninja
 	  build-fuzz/$${f}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -max_len=8192 -dict=fuzz/$$f.dict -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/artifacts/$$f- \
-	    build-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
+	    build-fuzz/corpus/$$f build-fuzz/fuzz/corpus/$$f || exit 1; \
 	done
 
 # Speed and memory against a floor program and a TagLib reader, optimised

@@ -1,4 +1,5 @@
-// Runs every fuzz seed and every input that once made a fuzzer fail through
+// Runs every fuzz seed (written by the build into VELTRANE_FUZZ_SEEDS_DIR)
+// and every input that once made a fuzzer fail (fuzz/regressions) through
 // the fuzz targets, so that `make test` keeps them fixed.
 #include <filesystem>
 #include <fstream>
@@ -32,11 +33,12 @@ void ReplayFolder(const fs::path& folder, Target target, int* replayed) {
 }
 
 void Replay(const std::string& name, Target target) {
-  const fs::path root = VELTRANE_FUZZ_DIR;
+  const fs::path seeds = fs::path(VELTRANE_FUZZ_SEEDS_DIR) / name;
   int replayed = 0;
-  ReplayFolder(root / "corpus" / name, target, &replayed);
-  ReplayFolder(root / "regressions" / name, target, &replayed);
-  EXPECT_GT(replayed, 0) << "no inputs found under " << root;
+  ReplayFolder(seeds, target, &replayed);
+  ReplayFolder(fs::path(VELTRANE_FUZZ_REGRESSIONS_DIR) / name, target,
+               &replayed);
+  EXPECT_GT(replayed, 0) << "no seeds in " << seeds;
 }
 
 TEST(FuzzReplayTest, TagReader) { Replay("tag_reader", FuzzTagReader); }

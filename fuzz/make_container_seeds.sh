@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Writes the seed corpus of the container reader fuzzers (fuzz/corpus/flac,
-# ogg, mp4, asf): a tenth of a second of tone through Debian's encoders,
-# tagged by them, with texts in several scripts, several values, a cover
-# picture and a comment spanning Ogg pages. Seeds stay under the fuzzers'
-# 8 KiB input limit. Run from anywhere; it replaces the four folders.
+# Writes the seed corpus of the container reader fuzzers into
+# CORPUS_FOLDER/{flac,ogg,mp4,asf}, replacing those folders:
+#   fuzz/make_container_seeds.sh build/fuzz/corpus
+# A tenth of a second of tone through Debian's encoders, tagged by them,
+# with texts in several scripts, several values, a cover picture and a
+# comment spanning Ogg pages. Seeds stay under the fuzzers' 8 KiB input
+# limit.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-corpus=$here/corpus
+if [ $# -ne 1 ]; then
+  echo "usage: make_container_seeds.sh CORPUS_FOLDER" >&2
+  exit 2
+fi
+mkdir -p "$1"
+corpus=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -87,4 +93,3 @@ for seed in "$corpus"/{flac,ogg,mp4,asf}/*; do
     exit 1
   fi
 done
-ls -l "$corpus"/{flac,ogg,mp4,asf}

@@ -1,14 +1,18 @@
-// Writes the seed corpora of the tag format fuzzers, built with the tests'
-// byte builders: one folder per fuzzer under the folder given, one file a
-// seed. Run it again when the builders learn a new case:
-//   build/fuzz/write_tag_seeds fuzz/corpus
+// Writes the seed corpora of the fuzzers whose inputs are song files: the
+// tag formats', built with the tests' byte builders, the ID3v1 tag
+// reader's, and the report's (a playlist and its songs). One folder per
+// fuzzer under the folder given, replaced; one file a seed. The build runs
+// it into build/fuzz/corpus:
+//   build/fuzz/write_tag_seeds build/fuzz/corpus
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_targets.h"
 #include "tags/id3v1_writer.h"
 #include "tags/tag_fixtures_for_test.h"
 
@@ -162,7 +166,96 @@ Seeds SongSeeds() {
   return seeds;
 }
 
+// The header of an MPEG-1 Layer III frame, 128 kbit/s at 44.1 kHz: the start
+// of the song files below, which need no more of their audio.
+const std::string kFrameHeader("\xFF\xFB\x90\x64", 4);
+
+Seeds TagReaderSeeds() {
+  const std::string tag =
+      MakeId3v1Tag("Title", "Artist", "Album", "1999", "Comment", 17);
+  // ID3v1.1: a zero byte, then the track number, ends the comment.
+  const std::string comment_and_track = "Nice" + std::string(25, '\0') + "!";
+  return {
+      {"tagged", kFrameHeader + std::string(200, '\0') + tag},
+      {"no_tag", kFrameHeader + std::string(300, '\0')},
+      {"exact_128",
+       MakeId3v1Tag("Only tag", "Artist", "Album", "1999", "Comment", 255)},
+      {"short", tag.substr(0, 127)},
+      {"genre_145",
+       MakeId3v1Tag("Title", "Artist", "Album", "1999", "Comment", 145)},
+      {"spaces",
+       kFrameHeader + MakeId3v1Tag("Song" + std::string(26, ' '), "  Lead",
+                                   "Caf\xE9", "19", comment_and_track, 32)},
+  };
+}
+
+// Byte 0 of a report seed: bit 0 for Windows paths, bit 1 for a playlist
+// named .m3u8.
+constexpr char kPosixM3u = 0;
+constexpr char kWindowsM3u = 1;
+constexpr char kPosixM3u8 = 2;
+
+// A report seed: byte 0, the playlist, then the song files its local
+// entries get in turn; "" leaves a song missing, "?" makes it unopenable.
+std::string ReportInput(char paths_and_name, std::string_view playlist,
+                        const std::vector<std::string>& songs) {
+  std::string input = paths_and_name + std::string(playlist);
+  for (const std::string& song : songs) input += kFileSeparator + song;
+  return input;
+}
+
+Seeds ReportSeeds() {
+  // ID3v1 texts are Latin-1; the playlists' are UTF-8.
+  const std::string queen =
+      kFrameHeader + std::string(100, '\0') +
+      MakeId3v1Tag("Bohemian <Rhapsody>", "Queen & \"Co\"", "Bj\xF6rk's",
+                   "1999", "Comment", 17);
+  const std::string bjork =
+      kFrameHeader + std::string(600, '\0') +
+      MakeId3v1Tag("J\xF3ga", "Bj\xF6rk", "Homogenic", "1999", "Comment", 52);
+  return {
+      {"empty", ReportInput(kPosixM3u, "", {})},
+      {"posix", ReportInput(kPosixM3u,
+                            "#EXTM3U\r\n"
+                            "#EXTINF:185,Queen - Bohemian Rhapsody\r\n"
+                            "sub/a.mp3\r\n"
+                            "#EXTINF:-1,Radio\r\n"
+                            "http://radio.example/stream\r\n"
+                            "#EXTINF:122.5,x\r\n"
+                            "/abs/b.mp3\r\n"
+                            "#EXTINF:60\r\n"
+                            "missing.mp3\r\n"
+                            "#EXTINF:abc,y\r\n"
+                            "rtsp://x/y\r\n"
+                            "#EXTINF:3,z\r\n",
+                            {queen, bjork, "", "?"})},
+      {"windows", ReportInput(kWindowsM3u,
+                              "#EXTINF:10,a\r\n"
+                              "\\root\\a.mp3\r\n"
+                              "#EXTINF:20,b\r\n"
+                              "D:\\x\\b.mp3\r\n"
+                              "#EXTINF:30,c\r\n"
+                              "\\\\srv\\share\\c.mp3\r\n"
+                              "#EXTINF:40,d\r\n"
+                              "sub/d.mp3\r\n",
+                              {queen, bjork})},
+      {"m3u8_bom_lf", ReportInput(kPosixM3u8,
+                                  "\xEF\xBB\xBF#EXTM3U\n"
+                                  "#EXTINF:305,Bj\xC3\xB6rk\n"
+                                  "Bj\xC3\xB6rk/J\xC3\xB3ga.mp3\n"
+                                  "#EXTINF:5,<script>\n"
+                                  "%00/'\"&<script>.mp3\n",
+                                  {bjork})},
+      {"cr_only",
+       ReportInput(kPosixM3u, "#EXTINF:1,a\ra.mp3\r#EXTINF:2,b\rb.mp3",
+                   {queen})},
+      {"extinf_last", ReportInput(kPosixM3u, "#EXTM3U\n#EXTINF:1,a", {})},
+  };
+}
+
+// Replaces `folder` with one holding `seeds`.
 bool WriteSeeds(const std::filesystem::path& folder, const Seeds& seeds) {
+  std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   for (const auto& [name, bytes] : seeds) {
     std::ofstream out(folder / name, std::ios::binary);
@@ -191,6 +284,8 @@ int main(int argc, char** argv) {
       {"aiff", AiffSeeds()},
       {"dsf", DsfSeeds()},
       {"ape_family", ApeFamilySeeds()},
+      {"tag_reader", TagReaderSeeds()},
+      {"report", ReportSeeds()},
   };
   for (const auto& [name, seeds] : fuzzers) {
     if (!WriteSeeds(corpus / name, seeds)) {
