@@ -119,13 +119,13 @@ for signal in INT TERM HUP PIPE KILL; do
   set +m
   if ! stop_when $pid holds_page $pid; then
     note "SIG$signal: the run ended before it could be interrupted"
-    wait $pid
+    wait $pid 2>/dev/null
     continue
   fi
   # Still stopped when the signal comes, so that it cannot end first.
   kill -s "$signal" $pid
   resume $pid
-  wait $pid
+  wait $pid 2>/dev/null
   status=$?
   [ $status -eq $((128 + $(signal_number "$signal"))) ] ||
     fail "SIG$signal: exit $status"
@@ -154,14 +154,14 @@ if command -v script >/dev/null; then
   if [ -n "$pid" ] && stop_when "$pid" shows_bar "$pid"; then
     kill -INT "$pid"
     resume "$pid"
-    wait $script_pid
+    wait $script_pid 2>/dev/null
     [ "$(tail -c 2 "$work/tty" | od -An -c | tr -d ' ')" = '\r\n' ] ||
       fail "SIGINT left the bar's line open: $(tail -c 20 "$work/tty" | od -c)"
     kept_page "$long_page" "SIGINT on a terminal"
     clean_folder "SIGINT on a terminal"
   else
     note "the run on a terminal ended before it could be interrupted"
-    wait $script_pid
+    wait $script_pid 2>/dev/null
   fi
   stopped_with=
 else
@@ -339,12 +339,12 @@ EOF
   if [ -n "$pid" ] && wait_for_page "$pid"; then
     ls -A "$lib" | grep -q '^\.veltrane-' || fail "without unnamed files: no named file"
     kill -TERM "$pid"
-    wait $strace_pid
+    wait $strace_pid 2>/dev/null
     kept_page "$long_page" "SIGTERM without unnamed files"
     clean_folder "SIGTERM without unnamed files"
   else
     note "the run without unnamed files ended before it could be interrupted"
-    wait $strace_pid
+    wait $strace_pid 2>/dev/null
   fi
   set +m
 fi
