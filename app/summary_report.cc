@@ -146,21 +146,28 @@ std::unique_ptr<InputFile> SummaryReport::OpenSong(const SongAhead& ahead,
                                                    std::string* found_path) {
   const std::string& path = ahead.location.path;
   FileError error;
-  std::unique_ptr<InputFile> file = read_ahead_->Open(path, &error);
-  if (file) return file;
   // A failure that says nothing about the file (a device error, no
   // descriptors left) ends the run rather than write a wrong row.
-  if (error.kind == FileError::kFatal) {
-    throw FileFailure(error, "cannot read the song " + path + " on line " +
-                                 std::to_string(ahead.song.line) +
-                                 " of the playlist");
-  }
+  auto end_on_fatal = [&](const FileError& failure, const std::string& tried) {
+    if (failure.kind == FileError::kFatal) {
+      throw FileFailure(failure, "cannot read the song " + tried + " on line " +
+                                     std::to_string(ahead.song.line) +
+                                     " of the playlist");
+    }
+  };
+  std::unique_ptr<InputFile> file = read_ahead_->Open(path, &error);
+  if (file) return file;
+  end_on_fatal(error, path);
   if (error.number == kErrorFileNotFound) {
     std::string other = OtherPathSpelling(path);
     FileError other_error;
-    if (!other.empty() && (file = files_.OpenForReading(other, &other_error))) {
-      *found_path = std::move(other);
-      return file;
+    if (!other.empty()) {
+      file = files_.OpenForReading(other, &other_error);
+      if (file) {
+        *found_path = std::move(other);
+        return file;
+      }
+      end_on_fatal(other_error, other);
     }
   }
   messages_.Warn("line " + std::to_string(ahead.song.line) +

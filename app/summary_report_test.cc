@@ -366,6 +366,15 @@ TEST_F(SummaryReportTest, FailuresKeepTheOldSummaryAndLeaveNothingBehind) {
              {kErrorTooManyFiles, "Too many files", FileError::kFatal});
        },
        kErrorTooManyFiles, "Too many files: cannot read the song"},
+      {"no descriptors left for a song's other spelling",
+       [](VirtualFileSystem* files) {
+         files->AddFile("/music/rock.m3u", "#EXTINF:1,a\r\nCaf\xE9.mp3\r\n");
+         files->AddUnopenable(
+             "/music/Caf\xC3\xA9.mp3",
+             {kErrorTooManyFiles, "Too many files", FileError::kFatal});
+       },
+       kErrorTooManyFiles,
+       "cannot read the song /music/Caf\xC3\xA9.mp3 on line 2"},
       {"progress window closed", [](VirtualFileSystem*) {}, kErrorUserInterrupt,
        "User interrupt", true},
   };
