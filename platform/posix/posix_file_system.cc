@@ -74,13 +74,16 @@ bool LinkUnnamed(int fd, const std::string& path) {
 
 // Copies the first `size` bytes of `from` over the file at `path`, which
 // keeps its inode, owner and links. Room for all of it is taken first, so
-// that a full disk stops the copy before it changes a byte. False with
-// errno set.
+// that a full disk stops the copy before it changes a byte; the room is
+// taken without changing the file's length, which an allocation that fails
+// part way (ext4 grows the file chunk by chunk) would otherwise leave
+// padded with zeros. False with errno set.
 bool CopyOver(int from, uint64_t size, const std::string& path) {
   int to = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
   if (to < 0) return false;
   bool done = true;
-  if (size > 0 && fallocate(to, 0, 0, static_cast<off_t>(size)) != 0 &&
+  if (size > 0 &&
+      fallocate(to, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS) {
     done = false;
   }
