@@ -145,11 +145,13 @@ void PosixReadAhead::StopReadingAhead() {
   reading_ahead_ = false;
   StopHelpers();
   GiveBackDescriptors();
-  // The songs after the one being taken. The caller may have opened some
-  // of them itself while it waited for a helper.
+  // The songs not yet taken, the next one too: a helper may have failed it
+  // for want of descriptors, and a file not expected may be the one being
+  // taken. The caller may have opened some of them itself while it waited
+  // for a helper; one it is opening now is not done and stays as it is.
   const uint32_t taken = taken_.load(std::memory_order_relaxed);
   const uint32_t expected = expected_.load(std::memory_order_relaxed);
-  for (uint32_t later = taken + 1; later != expected; ++later) {
+  for (uint32_t later = taken; later != expected; ++later) {
     Slot& slot = slots_[later % kSlots];
     if (slot.state.load(std::memory_order_acquire) != kDone) continue;
     if (slot.fd >= 0) close(slot.fd);
