@@ -202,22 +202,29 @@ void SummaryReport::WriteSong(const SongAhead& ahead, PageWriter& page,
   }
 
   // The file's own tags win; without an artist and a title from them, the
-  // playlist's words for the song fill the cells.
+  // playlist's words for the song fill the cells, and an album the file
+  // names still wins over the playlist's.
   std::string artist, title, album;
   if (tags.HasText()) {
     row.text_source = SongRow::TextSource::kFileTags;
     row.artist = tags.artist;
     row.title = tags.title;
     row.album = tags.album;
-  } else if (!song.artist.empty() || !song.title.empty() ||
-             !song.album.empty()) {
-    row.text_source = SongRow::TextSource::kPlaylist;
-    artist = PlaylistText(song.artist);
-    title = PlaylistText(song.title);
-    album = PlaylistText(song.album);
-    row.artist = artist;
-    row.title = title;
-    row.album = album;
+  } else {
+    if (!song.artist.empty() || !song.title.empty() || !song.album.empty()) {
+      row.text_source = SongRow::TextSource::kPlaylist;
+      artist = PlaylistText(song.artist);
+      title = PlaylistText(song.title);
+      album = PlaylistText(song.album);
+      row.artist = artist;
+      row.title = title;
+      row.album = album;
+    }
+    if (!tags.album.empty()) {
+      row.album = tags.album;
+      if (row.text_source == SongRow::TextSource::kNone)
+        row.text_source = SongRow::TextSource::kFileTags;
+    }
   }
   row.seconds = song.seconds ? song.seconds : WholeSeconds(tags.seconds);
 

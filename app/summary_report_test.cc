@@ -421,12 +421,15 @@ TEST_F(SummaryReportTest, FileTagsWinAndThePlaylistFillsWhatTheyLack) {
   files_.AddFile("/music/tagged.mp3",
                  Song(1024, "Tag Artist", "Tag Title", ""));
   files_.AddFile("/music/bare.mp3", std::string(1024, '\xFF'));
-  std::vector<std::string> rows = Rows(
-      Summarise("#EXTINF:10,List Artist - List Title\r\ntagged.mp3\r\n"
-                "#EXTINF:10,List Artist - List - Title\r\nbare.mp3\r\n"
-                "#EXTINF:10,Only a title\r\ngone.mp3\r\n"
-                "#EXTINF:10,Radio - Live\r\nhttp://radio.example/live\r\n"));
-  ASSERT_EQ(4u, rows.size());
+  files_.AddFile("/music/album.mp3", Song(1024, "", "", "Tag Album"));
+  std::vector<std::string> rows =
+      Rows(Summarise("#EXTINF:10,List Artist - List Title\r\ntagged.mp3\r\n"
+                     "#EXTINF:10,List Artist - List - Title\r\nbare.mp3\r\n"
+                     "#EXTINF:10,Only a title\r\ngone.mp3\r\n"
+                     "#EXTINF:10,Radio - Live\r\nhttp://radio.example/live\r\n"
+                     "#EXTINF:10,List Artist - List Title\r\nalbum.mp3\r\n"
+                     "album.mp3\r\n"));
+  ASSERT_EQ(6u, rows.size());
   EXPECT_EQ(0u, rows[0].find("<tr><td bgcolor=#E0E0E0>Tag Artist</td><td "
                              "bgcolor=#E0E0E0>Tag Title</td><td "
                              "bgcolor=#E0E0E0></td>"))
@@ -437,6 +440,14 @@ TEST_F(SummaryReportTest, FileTagsWinAndThePlaylistFillsWhatTheyLack) {
                              "bgcolor=#E0E0E0>Only a title</td>"))
       << rows[2];
   EXPECT_EQ(0u, rows[3].find("<tr><td>Radio</td><td>Live</td>")) << rows[3];
+  // A file that names only its album: the playlist's artist and title, the
+  // file's album.
+  EXPECT_EQ(0u, rows[4].find("<tr><td bgcolor=#E0E0E0>List Artist</td><td "
+                             "bgcolor=#E0E0E0>List Title</td><td "
+                             "bgcolor=#E0E0E0>Tag Album</td>"))
+      << rows[4];
+  EXPECT_EQ(0u, rows[5].find("<tr><td></td><td></td><td>Tag Album</td>"))
+      << rows[5];
 }
 
 TEST_F(SummaryReportTest, AWindows1252PlaylistInAFolderOfAUtf8Name) {
