@@ -100,7 +100,8 @@ std::string FuzzPls(const uint8_t* data, size_t size) {
 std::string FuzzXspf(XmlReaderFactory& xml, const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
   TricklingFile file(input.playlist, input.chunk);
-  XspfParser parser(file, "/m/fuzz.xspf", xml);
+  RecordingMessages messages;
+  XspfParser parser(file, "/m/fuzz.xspf", xml, messages);
   // A percent-decoded location is no longer than the kept field.
   return CheckSongs(parser, input.playlist.size(), /*may_refuse=*/true,
                     XspfParser::kMaxFieldBytes);

@@ -36,7 +36,8 @@ std::unique_ptr<PlaylistParser> MakePlaylistParser(
     case PlaylistFormat::kPls:
       return std::make_unique<PlsParser>(playlist, playlist_path, messages);
     case PlaylistFormat::kXspf:
-      return std::make_unique<XspfParser>(playlist, playlist_path, xml);
+      return std::make_unique<XspfParser>(playlist, playlist_path, xml,
+                                          messages);
     case PlaylistFormat::kM3u:
       break;
   }

@@ -84,10 +84,11 @@ class XspfParser::CountingFile : public InputFile {
 };
 
 XspfParser::XspfParser(InputFile& file, std::string playlist_path,
-                       XmlReaderFactory& xml)
+                       XmlReaderFactory& xml, Messages& messages)
     : file_(std::make_unique<CountingFile>(file)),
       playlist_path_(std::move(playlist_path)),
-      reader_(xml.Open(*file_)) {}
+      reader_(xml.Open(*file_)),
+      messages_(messages) {}
 
 XspfParser::~XspfParser() = default;
 
@@ -157,6 +158,7 @@ void XspfParser::Start(const XmlEvent& event, PlaylistSong* song) {
   } else if (track_list_depth_ != 0 && track_depth_ == 0 &&
              depth_ == track_list_depth_ + 1 && name == "track") {
     track_depth_ = depth_;
+    track_line_ = event.line;
     song->entry.clear();
     song->artist.clear();
     song->title.clear();
@@ -210,6 +212,11 @@ bool XspfParser::End(PlaylistSong* song) {
   }
   if (track_depth_ != 0 && depth_ == track_depth_) {
     track_depth_ = 0;
+    if (!has_location_) {
+      messages_.Warn("line " + std::to_string(track_line_) +
+                     " of the playlist: a track without a location has no "
+                     "row");
+    }
     return has_location_;
   }
   if (depth_ == track_list_depth_) track_list_depth_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/xml_reader.h"
 #include "playlist/playlist_parser.h"
@@ -22,14 +23,16 @@ namespace veltrane {
 // that is a URI with a scheme stays as it is (file: URIs are resolved with
 // the other entries); a relative reference is percent-decoded into a path
 // relative to the playlist's folder. Elements of other namespaces, and
-// <extension> contents, are passed over.
+// <extension> contents, are passed over. A track without a location is no
+// song: it is warned of, naming its line.
 class XspfParser : public PlaylistParser {
  public:
   // The most of one field's text that is kept.
   static constexpr size_t kMaxFieldBytes = 64 * 1024;
 
   // `playlist_path` names the playlist in errors.
-  XspfParser(InputFile& file, std::string playlist_path, XmlReaderFactory& xml);
+  XspfParser(InputFile& file, std::string playlist_path, XmlReaderFactory& xml,
+             Messages& messages);
   ~XspfParser() override;
 
   // Throws RunTimeError for a document that is not well-formed, that the
@@ -51,6 +54,7 @@ class XspfParser : public PlaylistParser {
   std::unique_ptr<CountingFile> file_;
   std::string playlist_path_;
   std::unique_ptr<XmlReader> reader_;
+  Messages& messages_;
   // The depth of the element being read (the root is 1), and of the
   // <trackList> and <track> it stands in (0 outside them).
   size_t depth_ = 0;
@@ -59,6 +63,7 @@ class XspfParser : public PlaylistParser {
   Field field_ = Field::kNone;
   std::string text_;  // of the field being read
   bool has_location_ = false;
+  uint64_t track_line_ = 0;  // where the track being read starts
   bool root_seen_ = false;
   // The line of the last event, for a document that ends without a root.
   uint64_t line_ = 1;

@@ -21,11 +21,16 @@ std::string Playlist(const std::string& tracks) {
          tracks + "</trackList>\n</playlist>\n";
 }
 
+// The songs of `playlist` read `chunk` bytes at a time, and the warnings of
+// the read in `warnings`.
 std::vector<std::string> Songs(XmlReaderFactory& xml,
-                               const std::string& playlist, size_t chunk) {
+                               const std::string& playlist, size_t chunk,
+                               std::vector<std::string>* warnings = nullptr) {
   TricklingFile file(playlist, chunk);
-  XspfParser parser(file, kPath, xml);
+  RecordingMessages messages;
+  XspfParser parser(file, kPath, xml, messages);
   std::vector<std::string> songs = AllSongTexts(parser);
+  if (warnings) *warnings = messages.warnings;
   EXPECT_EQ(playlist.size(), parser.bytes_read());
   EXPECT_TRUE(parser.utf8());
   return songs;
@@ -53,6 +58,7 @@ TEST_P(XspfParserTest, ReadsTracksAsPlayersWriteThem) {
     const char* what;
     std::string playlist;
     std::vector<std::string> songs;
+    std::vector<std::string> warnings = {};
   } cases[] = {
       {"every field, a file: URI as it stands",
        Playlist("<track>\n<location>file:///m/a%20b.mp3</location>\n"
@@ -91,7 +97,8 @@ TEST_P(XspfParserTest, ReadsTracksAsPlayersWriteThem) {
        Playlist("<track><title>Only a title</title></track>\n"
                 "<track><location>first.mp3</location>"
                 "<location>second.mp3</location></track>\n"),
-       {"first.mp3 |  |  |  | - | 6"}},
+       {"first.mp3 |  |  |  | - | 6"},
+       {"line 5 of the playlist: a track without a location has no row"}},
       {"extensions and other namespaces are passed over",
        Playlist("<track xmlns:vlc=\"http://www.videolan.org/vlc/ns/0/\">"
                 "<location>a.mp3</location><vlc:title>no</vlc:title>"
@@ -119,7 +126,9 @@ TEST_P(XspfParserTest, ReadsTracksAsPlayersWriteThem) {
   for (const Case& c : cases) {
     for (size_t chunk : {1, 7, 64 * 1024}) {
       SCOPED_TRACE(std::string(c.what) + " by " + std::to_string(chunk));
-      EXPECT_EQ(c.songs, Songs(*xml_, c.playlist, chunk));
+      std::vector<std::string> warnings;
+      EXPECT_EQ(c.songs, Songs(*xml_, c.playlist, chunk, &warnings));
+      EXPECT_EQ(c.warnings, warnings);
     }
   }
 }
@@ -225,7 +234,8 @@ TEST_P(XspfParserTest, BadDocumentsAreNumberedErrorsNamingThePlace) {
 TEST_P(XspfParserTest, AReadErrorIsError57) {
   TricklingFile file(Playlist("<track><location>a</location></track>\n"), 16,
                      48);
-  XspfParser parser(file, kPath, *xml_);
+  RecordingMessages messages;
+  XspfParser parser(file, kPath, *xml_, messages);
   PlaylistSong song;
   try {
     while (parser.Next(&song)) {
