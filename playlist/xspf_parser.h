@@ -25,7 +25,8 @@ namespace veltrane {
 // <extension> contents, are passed over.
 class XspfParser : public PlaylistParser {
  public:
-  // The most of one field's text that is kept.
+  // The most of one field's text that is kept; a character the bound would
+  // split is left out whole.
   static constexpr size_t kMaxFieldBytes = 64 * 1024;
 
   // `playlist_path` names the playlist in errors.
@@ -58,6 +59,7 @@ class XspfParser : public PlaylistParser {
   size_t track_depth_ = 0;
   Field field_ = Field::kNone;
   std::string text_;  // of the field being read
+  bool text_cut_ = false;  // text_ reached kMaxFieldBytes
   bool has_location_ = false;
   bool root_seen_ = false;
   // The line of the last event, for a document that ends without a root.
