@@ -125,8 +125,7 @@ bool XspfParser::Next(PlaylistSong* song) {
         Start(event, song);
         break;
       case XmlEvent::kText:
-        if (field_ != Field::kNone && depth_ == track_depth_ + 1 &&
-            !text_cut_)
+        if (field_ != Field::kNone && depth_ == track_depth_ + 1 && !text_cut_)
           text_cut_ = !AppendWithinLimit(event.text, kMaxFieldBytes, &text_);
         break;
       case XmlEvent::kEndElement: {

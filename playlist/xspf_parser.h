@@ -58,7 +58,7 @@ class XspfParser : public PlaylistParser {
   size_t track_list_depth_ = 0;
   size_t track_depth_ = 0;
   Field field_ = Field::kNone;
-  std::string text_;  // of the field being read
+  std::string text_;       // of the field being read
   bool text_cut_ = false;  // text_ reached kMaxFieldBytes
   bool has_location_ = false;
   bool root_seen_ = false;
