@@ -19,11 +19,30 @@ void AppendUtf8(uint32_t code_point, std::string* out) {
   } else if (code_point < 0x800) {
     out->push_back(static_cast<char>(0xC0 | (code_point >> 6)));
     out->push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
+  } else if (code_point < 0x10000) {
     out->push_back(static_cast<char>(0xE0 | (code_point >> 12)));
     out->push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
     out->push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
   }
+}
+
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence that `lead` begins; 0 for a byte that
+// begins none.
+size_t Utf8LengthOfLead(char lead) {
+  unsigned char byte = static_cast<unsigned char>(lead);
+  if (byte >= 0xC2 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF4) return 4;
+  return 0;
 }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
@@ -145,6 +164,58 @@ std::string Windows1252ToUtf8(std::string_view text) {
 
 std::string Utf8OrWindows1252ToUtf8(std::string_view text) {
   return IsValidUtf8(text) ? std::string(text) : Windows1252ToUtf8(text);
+}
+
+void AppendUtf16AsUtf8(std::string_view bytes, bool big_endian,
+                       std::string* out) {
+  auto unit_at = [&](size_t i) -> uint32_t {
+    unsigned char a = static_cast<unsigned char>(bytes[i]);
+    unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
+    return big_endian ? (a << 8 | b) : (b << 8 | a);
+  };
+  const size_t units = bytes.size() / 2;
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t unit = unit_at(2 * i);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
+      uint32_t low = unit_at(2 * (i + 1));
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+        ++i;
+        continue;
+      }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+      out->append(kReplacement);
+    else
+      AppendUtf8(unit, out);
+  }
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
+  std::string out;
+  out.reserve(bytes.size());
+  AppendUtf16AsUtf8(bytes, big_endian, &out);
+  return out;
+}
+
+bool AppendWithinLimit(std::string_view more, size_t max_size,
+                       std::string* text) {
+  const size_t room = max_size - text->size();
+  if (more.size() <= room) {
+    text->append(more);
+    return true;
+  }
+  text->append(more.substr(0, room));
+  if (!IsContinuationByte(more[room])) return false;
+  // Back over the continuation bytes kept to the lead byte before them.
+  size_t kept = 0;
+  while (kept < 3 && kept < text->size() &&
+         IsContinuationByte((*text)[text->size() - 1 - kept]))
+    ++kept;
+  if (kept == text->size()) return false;
+  const size_t lead = text->size() - 1 - kept;
+  if (Utf8LengthOfLead((*text)[lead]) > kept + 1) text->resize(lead);
+  return false;
 }
 
 std::string PrintableText(std::string_view text) {

@@ -48,6 +48,36 @@ TEST(TextEncodingTest, KeepsUtf8AndConvertsTheRest) {
   EXPECT_EQ("Bj\xC3\xB6rk", Utf8OrWindows1252ToUtf8("Bj\xF6rk"));
 }
 
+TEST(TextEncodingTest, AppendWithinLimitCutsBetweenCharacters) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string more;
+    size_t max_size;
+    std::string appended;
+    bool whole;
+  } cases[] = {
+      {"fits", "ab", "cd", 4, "abcd", true},
+      {"ASCII cut at the limit", "ab", "cde", 4, "abcd", false},
+      {"a 2-byte character split", "a", "\xC3\xA9", 2, "a", false},
+      {"a 3-byte character split after 2", "", "\xE2\x82\xAC", 2, "", false},
+      {"a 4-byte character begun in the text", "a\xF0\x9F", "\x8E\xB5", 4, "a",
+       false},
+      {"nothing more fits, the text ends in a lead byte", "ab\xC3", "\xA9", 3,
+       "ab", false},
+      {"a whole character at the limit stays", "", "\xC3\xA9z", 2, "\xC3\xA9",
+       false},
+      {"a Windows-1252 byte before ASCII stays", "", "\xE9z", 1, "\xE9", false},
+      {"stray continuation bytes stay", "", "\x80\x80\x80\x80\x80", 4,
+       "\x80\x80\x80\x80", false},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(c.whole, AppendWithinLimit(c.more, c.max_size, &text)) << c.what;
+    EXPECT_EQ(c.appended, text) << c.what;
+  }
+}
+
 TEST(TextEncodingTest, PrintableTextHasNoControlCharacters) {
   const std::string kReplaced = "\xEF\xBF\xBD";
   struct Case {

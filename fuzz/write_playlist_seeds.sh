@@ -31,6 +31,10 @@ seed m3u/plain_mixed 1 'a.mp3\n#EXTINF:5,T\rb.mp3\rc.mp3'
 seed m3u/bom_decimal 2 "$bom"'#EXTINF:122.5,x\n/m/été #1 & 100%.mp3\n'
 seed m3u/directives_between 3 \
   '#EXTINF:100,A - B\n#EXTGRP:rock\n#EXTVLCOPT:x=y\n\n  a b.mp3 \t\n'
+# UTF-16LE by single bytes: a surrogate pair, an unpaired high surrogate,
+# an odd last byte.
+seed m3u/utf16le 1 \
+  '\xFF\xFE#\0\r\0\n\0a\0<\xD8\xB5\xDF\0\xD8\n\0x'
 seed m3u/attributes 7 \
   '#EXTINF:-1 tvg-id="x" group-title="a,b",Radio - One\nhttp://r.example/1\n'\
 '#EXTINF:7 a="b,c\nfile:///m/a%20b.mp3\n'
@@ -47,6 +51,8 @@ seed pls/grouped 5 \
 seed pls/comments_sections 1 \
   "$bom"'; note\n\n[playlist]\n# x\nFile0=z.mp3\nFile1=\nTitle3=t\n'\
 '[other]\nFile2=x.mp3\n'
+seed pls/utf16be 3 \
+  '\xFE\xFF\0[\0p\0l\0a\0y\0l\0i\0s\0t\0]\0\n\0F\0i\0l\0e\0\x30\0=\0a\0\n'
 seed pls/bad_key 0 '[playlist]\nFileX=a.mp3\n'
 seed pls/no_header 0 'File1=a.mp3\n'
 seed pls/no_key_value 0 '[playlist]\nFile1=a.mp3\njust text\n'

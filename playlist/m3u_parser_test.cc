@@ -7,6 +7,7 @@
 
 #include "platform/test_doubles.h"
 #include "playlist/songs_for_test.h"
+#include "tags/tag_fixtures_for_test.h"
 
 namespace veltrane {
 namespace {
@@ -135,6 +136,8 @@ TEST(M3uParserTest, KnowsUtf8FromTheNameOrTheByteOrderMark) {
       {"\xEF\xBB\xBF"
        "a.mp3\n",
        false, true},
+      {Utf16Bytes(u"a.mp3\n", /*big_endian=*/false, /*bom=*/true), false, true},
+      {Utf16Bytes(u"a.mp3\n", /*big_endian=*/true, /*bom=*/true), false, true},
   };
   for (const Case& c : cases) {
     TricklingFile file(c.playlist);
@@ -142,6 +145,24 @@ TEST(M3uParserTest, KnowsUtf8FromTheNameOrTheByteOrderMark) {
     EXPECT_EQ(c.utf8, parser.utf8()) << "before the first song";
     EXPECT_EQ(std::vector<std::string>{"a.mp3 |  |  |  | - | 1"},
               AllSongTexts(parser));
+  }
+}
+
+TEST(M3uParserTest, ReadsUtf16AsWindowsToolsSaveIt) {
+  const std::u16string playlist =
+      u"#EXTM3U\r\n#EXTINF:5,Bj\u00F6rk - \U0001F3B5 J\u00F3ga\r\n"
+      u"M\u00FCsik/\u00E9.flac\r\n";
+  for (bool big_endian : {false, true}) {
+    for (size_t chunk : {1, 64 * 1024}) {
+      SCOPED_TRACE(std::string(big_endian ? "big" : "little") + "-endian by " +
+                   std::to_string(chunk));
+      RecordingMessages messages;
+      EXPECT_EQ(std::vector<std::string>{"M\xC3\xBCsik/\xC3\xA9.flac | "
+                                         "Bj\xC3\xB6rk | \xF0\x9F\x8E\xB5 "
+                                         "J\xC3\xB3ga |  | 5 | 3"},
+                Songs(Utf16Bytes(playlist, big_endian, /*bom=*/true), &messages,
+                      chunk));
+    }
   }
 }
 

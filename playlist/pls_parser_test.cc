@@ -8,6 +8,7 @@
 #include "common/run_time_error.h"
 #include "platform/test_doubles.h"
 #include "playlist/songs_for_test.h"
+#include "tags/tag_fixtures_for_test.h"
 
 namespace veltrane {
 namespace {
@@ -71,6 +72,28 @@ TEST(PlsParserTest, ReadsPlaylistsAsPlayersWriteThem) {
       RecordingMessages messages;
       EXPECT_EQ(c.songs, Songs(c.playlist, &messages, chunk));
       EXPECT_TRUE(messages.warnings.empty());
+    }
+  }
+}
+
+TEST(PlsParserTest, ReadsUtf16AsUtf8) {
+  const std::u16string playlist =
+      u"[playlist]\r\nFile1=M\u00FCsik/\u00E9.flac\r\n"
+      u"Title1=Bj\u00F6rk - \U0001F3B5 J\u00F3ga\r\nLength1=5\r\n";
+  for (bool big_endian : {false, true}) {
+    for (size_t chunk : {1, 64 * 1024}) {
+      SCOPED_TRACE(std::string(big_endian ? "big" : "little") + "-endian by " +
+                   std::to_string(chunk));
+      const std::string bytes = Utf16Bytes(playlist, big_endian, /*bom=*/true);
+      TricklingFile file(bytes, chunk);
+      RecordingMessages messages;
+      PlsParser parser(file, "/m/rock.pls", messages);
+      EXPECT_TRUE(parser.utf8());
+      EXPECT_EQ(std::vector<std::string>{"M\xC3\xBCsik/\xC3\xA9.flac | "
+                                         "Bj\xC3\xB6rk | \xF0\x9F\x8E\xB5 "
+                                         "J\xC3\xB3ga |  | 5 | 2"},
+                AllSongTexts(parser));
+      EXPECT_EQ(bytes.size(), parser.bytes_read());
     }
   }
 }

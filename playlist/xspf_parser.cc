@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/run_time_error.h"
+#include "common/text_encoding.h"
 #include "playlist/playlist_fields.h"
 
 namespace veltrane {
@@ -125,9 +126,8 @@ bool XspfParser::Next(PlaylistSong* song) {
         Start(event, song);
         break;
       case XmlEvent::kText:
-        if (field_ != Field::kNone && depth_ == track_depth_ + 1 &&
-            text_.size() < kMaxFieldBytes)
-          text_.append(event.text.substr(0, kMaxFieldBytes - text_.size()));
+        if (field_ != Field::kNone && depth_ == track_depth_ + 1 && !text_cut_)
+          text_cut_ = !AppendWithinLimit(event.text, kMaxFieldBytes, &text_);
         break;
       case XmlEvent::kEndElement: {
         bool song_ended = End(song);
@@ -167,6 +167,7 @@ void XspfParser::Start(const XmlEvent& event, PlaylistSong* song) {
     has_location_ = false;
   } else if (track_depth_ != 0 && depth_ == track_depth_ + 1) {
     text_.clear();
+    text_cut_ = false;
     if (name == "location" && !has_location_) {
       field_ = Field::kLocation;
       song->line = event.line;

@@ -27,7 +27,8 @@ namespace veltrane {
 // song: it is warned of, naming its line.
 class XspfParser : public PlaylistParser {
  public:
-  // The most of one field's text that is kept.
+  // The most of one field's text that is kept; a character the bound would
+  // split is left out whole.
   static constexpr size_t kMaxFieldBytes = 64 * 1024;
 
   // `playlist_path` names the playlist in errors.
@@ -61,7 +62,8 @@ class XspfParser : public PlaylistParser {
   size_t track_list_depth_ = 0;
   size_t track_depth_ = 0;
   Field field_ = Field::kNone;
-  std::string text_;  // of the field being read
+  std::string text_;       // of the field being read
+  bool text_cut_ = false;  // text_ reached kMaxFieldBytes
   bool has_location_ = false;
   uint64_t track_line_ = 0;  // where the track being read starts
   bool root_seen_ = false;

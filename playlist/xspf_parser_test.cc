@@ -134,16 +134,25 @@ TEST_P(XspfParserTest, ReadsTracksAsPlayersWriteThem) {
 }
 
 TEST_P(XspfParserTest, KeepsABoundedPrefixOfAHugeField) {
-  const std::string title(XspfParser::kMaxFieldBytes + 10, 't');
-  std::vector<std::string> songs =
-      Songs(*xml_,
-            Playlist("<track><location>a</location><title>" + title +
-                     "</title></track>\n"),
-            64 * 1024);
-  ASSERT_EQ(1u, songs.size());
-  EXPECT_EQ(
-      "a |  | " + title.substr(0, XspfParser::kMaxFieldBytes) + " |  | - | 5",
-      songs[0]);
+  const size_t kMax = XspfParser::kMaxFieldBytes;
+  struct Case {
+    std::string title;
+    std::string kept;
+  } cases[] = {
+      {std::string(kMax + 10, 't'), std::string(kMax, 't')},
+      // A character the bound would split is left out whole.
+      {std::string(kMax - 1, 't') + "\xE2\x82\xAC" + "tt",
+       std::string(kMax - 1, 't')},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> songs =
+        Songs(*xml_,
+              Playlist("<track><location>a</location><title>" + c.title +
+                       "</title></track>\n"),
+              64 * 1024);
+    ASSERT_EQ(1u, songs.size());
+    EXPECT_EQ("a |  | " + c.kept + " |  | - | 5", songs[0]);
+  }
 }
 
 // A document the reader refuses or cannot read ends the run with a

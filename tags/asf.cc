@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text_encoding.h"
 #include "tags/byte_order.h"
 #include "tags/song_window.h"
 #include "tags/tag_text.h"

@@ -63,35 +63,6 @@ std::string Latin1ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
-  std::string out;
-  out.reserve(bytes.size());
-  auto unit_at = [&](size_t i) -> char16_t {
-    unsigned char a = static_cast<unsigned char>(bytes[i]);
-    unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
-    return big_endian ? static_cast<char16_t>(a << 8 | b)
-                      : static_cast<char16_t>(b << 8 | a);
-  };
-  const size_t units = bytes.size() / 2;
-  for (size_t i = 0; i < units; ++i) {
-    char16_t unit = unit_at(2 * i);
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
-      char16_t low = unit_at(2 * (i + 1));
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00),
-                        &out);
-        ++i;
-        continue;
-      }
-    }
-    if (unit >= 0xD800 && unit <= 0xDFFF)
-      AppendCodePoint(kReplacement, &out);
-    else
-      AppendCodePoint(unit, &out);
-  }
-  return out;
-}
-
 std::string SanitisedUtf8(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return std::string(bytes);
   std::string out;

@@ -11,10 +11,6 @@ namespace veltrane {
 
 std::string Latin1ToUtf8(std::string_view bytes);
 
-// UTF-16 code units in the given byte order. An unpaired surrogate becomes
-// U+FFFD; an odd last byte is dropped.
-std::string Utf16ToUtf8(std::string_view bytes, bool big_endian);
-
 // Bytes claimed to be UTF-8: kept when valid, else each invalid sequence
 // becomes U+FFFD.
 std::string SanitisedUtf8(std::string_view bytes);

@@ -115,6 +115,17 @@ run 2 --format xml "$work/formats/list.m3u"
 run 2 --no-open --style
 [ -e "$work/formats/list.xml" ] && fail "a page was written for --format xml"
 
+# A UTF-16 playlist with its byte order mark, as Windows PowerShell and
+# Notepad save one: its song is found, by a name beyond ASCII.
+{ printf '\xff\xfe'
+  printf '#EXTM3U\r\nBjörk/Homogenic/01 Jóga.mp3\r\n' |
+    iconv -f UTF-8 -t UTF-16LE
+} >"$lib/utf16.m3u"
+run 0 --no-open --format csv "$lib/utf16.m3u"
+[ "$(wc -l <"$lib/utf16.csv")" -eq 2 ] ||
+  fail "UTF-16 playlist: not one row: $(cat "$lib/utf16.csv")"
+expect_in "$lib/utf16.csv" ",found,tags,$lib/Björk/Homogenic/01 Jóga.mp3,"
+
 # No playlist and no display: a usage hint.
 run 2
 expect_in "$work/err" "Usage: veltrane"
