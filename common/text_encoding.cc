@@ -149,6 +149,33 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char byte : bytes) AppendUtf8(static_cast<unsigned char>(byte), &out);
+  return out;
+}
+
+std::string SanitisedUtf8(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  for (size_t i = 0; i < bytes.size();) {
+    uint32_t code_point;
+    size_t length = static_cast<unsigned char>(bytes[i]) < 0x80
+                        ? 1
+                        : Utf8SequenceAt(bytes, i, &code_point);
+    if (length == 0) {
+      out.append(kReplacement);
+      length = 1;
+    } else {
+      out.append(bytes.substr(i, length));
+    }
+    i += length;
+  }
+  return out;
+}
+
 std::string Windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);

@@ -14,6 +14,13 @@ bool IsValidUtf8(std::string_view text);
 // 8-bit code page, so it needs no conversion.
 bool IsAscii(std::string_view text);
 
+// ISO-8859-1: each byte is the code point of its value.
+std::string Latin1ToUtf8(std::string_view bytes);
+
+// Bytes claimed to be UTF-8: kept when valid, else each invalid sequence
+// becomes U+FFFD.
+std::string SanitisedUtf8(std::string_view bytes);
+
 // Windows-1252, the code page ID3v1 tags are written in in practice. The
 // five bytes it leaves undefined map to the C1 controls of the same value.
 std::string Windows1252ToUtf8(std::string_view text);

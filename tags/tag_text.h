@@ -1,4 +1,4 @@
-// Texts as tags store them, turned into the UTF-8 a SongTags holds.
+// Fields of several tags and values, merged as a SongTags holds them.
 #ifndef VELTRANE_TAGS_TAG_TEXT_H_
 #define VELTRANE_TAGS_TAG_TEXT_H_
 
@@ -8,12 +8,6 @@
 #include "tags/song_tags.h"
 
 namespace veltrane {
-
-std::string Latin1ToUtf8(std::string_view bytes);
-
-// Bytes claimed to be UTF-8: kept when valid, else each invalid sequence
-// becomes U+FFFD.
-std::string SanitisedUtf8(std::string_view bytes);
 
 // Appends `value` to a field that may hold others already, joined with
 // "; " as several values of one field are shown.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/text_encoding.h"
-#include "tags/tag_text.h"
 
 namespace veltrane {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "tags/genres.h"
 #include "tags/id3v1_writer.h"
-#include "tags/tag_text.h"
 #include "tools/song_file_writer.h"
 
 namespace veltrane {
