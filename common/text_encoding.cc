@@ -176,16 +176,15 @@ std::string SanitisedUtf8(std::string_view bytes) {
   return out;
 }
 
+char32_t Windows1252CodePoint(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+}
+
 std::string Windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 && byte < 0xA0)
-      AppendUtf8(kWindows1252High[byte - 0x80], &out);
-    else
-      AppendUtf8(byte, &out);
-  }
+  for (char c : text)
+    AppendUtf8(Windows1252CodePoint(static_cast<unsigned char>(c)), &out);
   return out;
 }
 

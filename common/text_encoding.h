@@ -24,6 +24,8 @@ std::string SanitisedUtf8(std::string_view bytes);
 // Windows-1252, the code page ID3v1 tags are written in in practice. The
 // five bytes it leaves undefined map to the C1 controls of the same value.
 std::string Windows1252ToUtf8(std::string_view text);
+// The code point of one byte of Windows-1252.
+char32_t Windows1252CodePoint(unsigned char byte);
 
 // UTF-8 stays as it is; anything else is read as Windows-1252.
 std::string Utf8OrWindows1252ToUtf8(std::string_view text);

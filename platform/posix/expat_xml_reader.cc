@@ -1,11 +1,14 @@
 #include "platform/posix/expat_xml_reader.h"
 
 #include <expat.h>
+#include <strings.h>
 
 #include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "common/text_encoding.h"
 
 namespace veltrane {
 namespace {
@@ -87,6 +90,22 @@ class BudgetScope {
   MemoryBudget* outer_;
 };
 
+// Expat reads UTF-8, UTF-16, ISO-8859-1 and US-ASCII by itself. Windows
+// tools also declare Windows-1252, which Windows' own XML reader knows: its
+// bytes are mapped here, one code point each.
+int OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+  if (strcasecmp(name, "windows-1252") != 0 && strcasecmp(name, "cp1252") != 0)
+    return XML_STATUS_ERROR;
+  for (int byte = 0; byte < 256; ++byte) {
+    info->map[byte] = static_cast<int>(
+        Windows1252CodePoint(static_cast<unsigned char>(byte)));
+  }
+  info->data = nullptr;
+  info->convert = nullptr;
+  info->release = nullptr;
+  return XML_STATUS_OK;
+}
+
 class ExpatXmlReader : public XmlReader {
  public:
   explicit ExpatXmlReader(InputFile& file) : file_(file) {
@@ -98,6 +117,7 @@ class ExpatXmlReader : public XmlReader {
     XML_SetElementHandler(parser_, OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser_, OnText);
     XML_SetStartDoctypeDeclHandler(parser_, OnDoctype);
+    XML_SetUnknownEncodingHandler(parser_, OnUnknownEncoding, nullptr);
   }
   ~ExpatXmlReader() override {
     BudgetScope scope(&budget_);
